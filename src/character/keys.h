@@ -1,0 +1,30 @@
+// Reading a key with its sounds, and the start-up and exit sweep.
+#pragma once
+
+#include "console/console.h"
+
+namespace ashcomb {
+
+struct KeyEvent {
+    int keyCode = 0;   // CP437 code of an ordinary key, or the scan code
+    int extended = 0;  // 1 when the key came as code 0 and a scan code
+    bool operator==(const KeyEvent&) const = default;
+};
+
+namespace key {
+constexpr int enter = 13, esc = 27, backspace = 8;
+constexpr int up = 72, down = 80, left = 75, right = 77;
+}
+
+constexpr double kClickHertz = 10000;
+constexpr double kShortTicks = 0.1;
+
+KeyEvent readKey(Console& console);
+void playKeyClick(Console& console);
+void playEnterRun(Console& console);
+void playSweep(Console& console);
+
+inline bool isOrdinary(const KeyEvent& k, int code) { return k.extended == 0 && k.keyCode == code; }
+inline bool isExtended(const KeyEvent& k, int scan) { return k.extended == 1 && k.keyCode == scan; }
+
+}  // namespace ashcomb

@@ -1,0 +1,40 @@
+// The career table of careers.dat: names and seven point values each.
+#pragma once
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ashcomb {
+
+constexpr int kMaxCareers = 10;
+constexpr int kMaxCareerValue = 999;
+constexpr const char* kCareerFile = "careers.dat";
+constexpr const char* kOtherCareer = "Other";
+
+struct CareerRecord {
+    std::string careerName;
+    std::array<int, 8> careerPoints{};  // index 1..7 in category order
+};
+
+struct CareerTable {
+    std::vector<CareerRecord> careers;  // career n is careers[n - 1]
+    int careerCount() const { return static_cast<int>(careers.size()); }
+    CareerRecord& career(int n) { return careers[static_cast<size_t>(n - 1)]; }
+    const CareerRecord& career(int n) const { return careers[static_cast<size_t>(n - 1)]; }
+};
+
+// A data file whose content the program cannot take (too many records, no
+// career at all); the message names the file and the reason.
+struct DataFileRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The value of one value item: label, colon, number.
+int valueItem(const std::string& item);
+
+// Reads careers.dat; throws FileFailure or DataFileRefused.
+CareerTable loadCareerTable(const std::string& path = kCareerFile);
+
+}  // namespace ashcomb

@@ -1,0 +1,7 @@
+#include "screens/screens.h"
+
+namespace ashcomb {
+
+State runAcceptanceChecks(Game&) { return State::save; }
+
+}  // namespace ashcomb

@@ -1,0 +1,7 @@
+#include "screens/screens.h"
+
+namespace ashcomb {
+
+State runCareerScreen(Game&) { return State::skillScreen; }
+
+}  // namespace ashcomb

@@ -1,0 +1,7 @@
+#include "sheet/save.h"
+
+namespace ashcomb {
+
+State runSave(Game&) { return State::exitScreen; }
+
+}  // namespace ashcomb
