@@ -57,6 +57,7 @@ int chooseCareer(Game& g) {
     }
     playKeyClick(con);
     con.printText(charText('0' + menuDigit(chosen)), PS::lineEnd);
+    con.present();  // the echo is seen before the next screen replaces the list
     return chosen;
 }
 
