@@ -6,6 +6,7 @@
 #include <string>
 
 #include "screens/game.h"
+#include "screens/screens.h"
 #include "test_support.h"
 
 namespace ashcomb::test {
