@@ -189,17 +189,18 @@ TEST(SaveFailure, EmptyNameMissingFolderAndAFolder) {
         checkFailedSave(c, dir.path(), (dir.path() / "sheet.txt").string(), "old sheet", dir.path());
 }
 
-// A folder in which no file can be created, even by root: the immutable
-// flag for root, the permission bits for anyone else.
-class LockedFolder {
+// A folder in which no file can be created, or a file that cannot be
+// written, even by root: the immutable flag for root, the permission bits
+// for anyone else.
+class Locked {
 public:
-    explicit LockedFolder(const fs::path& p) : path_(p) {
+    explicit Locked(const fs::path& p) : path_(p) {
         if (geteuid() != 0) {
             fs::permissions(p, fs::perms::owner_read | fs::perms::owner_exec);
             locked_ = true;
             return;
         }
-        int fd = open(p.c_str(), O_RDONLY | O_DIRECTORY);
+        int fd = open(p.c_str(), O_RDONLY);
         int flags = 0;
         if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
             flags |= FS_IMMUTABLE_FL;
@@ -208,13 +209,13 @@ public:
         }
         if (fd >= 0) close(fd);
     }
-    ~LockedFolder() {
+    ~Locked() {
         if (!locked_) return;
         if (geteuid() != 0) {
             fs::permissions(path_, fs::perms::owner_all);
             return;
         }
-        int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+        int fd = open(path_.c_str(), O_RDONLY);
         int flags = flags_ & ~FS_IMMUTABLE_FL;
         if (fd >= 0) {
             ioctl(fd, FS_IOC_SETFLAGS, &flags);
@@ -233,10 +234,19 @@ TEST(SaveFailure, ReadOnlyFolder) {
     test::TempDir dir;
     fs::create_directory(dir.path() / "locked");
     dir.write("locked/sheet.txt", "old sheet");
-    LockedFolder lock(dir.path() / "locked");
+    Locked lock(dir.path() / "locked");
     if (!lock.locked()) GTEST_SKIP() << "cannot make a folder read-only here";
     checkFailedSave({"read-only folder", "locked/sheet.txt", "Permission denied"}, dir.path() / "locked",
                     (dir.path() / "locked/sheet.txt").string(), "old sheet", dir.path());
+}
+
+TEST(SaveFailure, ReadOnlyFile) {
+    test::TempDir dir;
+    dir.write("sheet.txt", "old sheet");
+    Locked lock(dir.path() / "sheet.txt");
+    if (!lock.locked()) GTEST_SKIP() << "cannot make a file read-only here";
+    checkFailedSave({"read-only file", "sheet.txt", "Permission denied"}, dir.path(),
+                    (dir.path() / "sheet.txt").string(), "old sheet", dir.path());
 }
 
 TEST(SaveFailure, FullDevice) {

@@ -192,6 +192,8 @@ TextWriter TextWriter::openReplacing(const std::string& name) {
     bool exists = stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) throw FileFailure(FileCause::pathFileAccessError, where);
     if (exists && !S_ISREG(st.st_mode)) return openForWriting(target);  // a device: nothing to keep
+    // A file that could not be overwritten is not replaced either.
+    if (exists && access(target.c_str(), W_OK) != 0) throw FileFailure(openCause(target, errno), where);
 
     std::string dir;
     std::string prefix = directoryOf(target, dir) ? (dir == "/" ? "/" : dir + "/") : "";
