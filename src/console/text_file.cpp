@@ -1,5 +1,8 @@
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "console/text_file.h"
@@ -159,6 +162,67 @@ TextWriter TextWriter::openForWriting(const std::string& name) {
     return writer;
 }
 
+PendingFile& PendingFile::operator=(PendingFile&& o) noexcept {
+    if (this != &o) {
+        discard();
+        path_ = std::exchange(o.path_, {});
+    }
+    return *this;
+}
+
+void PendingFile::discard() {
+    if (path_.empty()) return;
+    ::unlink(path_.c_str());
+    path_.clear();
+}
+
+TextWriter TextWriter::openReplacing(const std::string& name) {
+    const std::string where = "opening " + name + " for writing";
+    if (name.empty()) throw FileFailure(FileCause::badFileName, where);
+
+    // A symbolic link is followed, so the file it names is the one replaced.
+    std::string target = name;
+    struct stat st {};
+    if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(name.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) throw FileFailure(FileCause::pathFileAccessError, where);
+    if (exists && !S_ISREG(st.st_mode)) return openForWriting(target);  // a device: nothing to keep
+    // A file that could not be overwritten is not replaced either.
+    if (exists && access(target.c_str(), W_OK) != 0) throw FileFailure(openCause(target, errno), where);
+
+    std::string dir;
+    std::string prefix = directoryOf(target, dir) ? (dir == "/" ? "/" : dir + "/") : "";
+    int fd = -1;
+    std::string tempName;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tempName = prefix + ".ashcomb-save-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        errno = 0;
+        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 99)) throw FileFailure(openCause(target, errno), where);
+    }
+    TextWriter writer;
+    writer.pending_ = PendingFile(tempName);
+    if (exists) {  // the new file keeps the old one's permissions and, where allowed, its owner
+        (void)fchown(fd, st.st_uid, st.st_gid);
+        (void)fchmod(fd, st.st_mode & 07777);
+    }
+    std::FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        int err = errno;
+        ::close(fd);
+        throw FileFailure(causeFromErrno(err), where);
+    }
+    writer.file_.reset(f);
+    writer.name_ = name;
+    writer.target_ = target;
+    return writer;
+}
+
 void TextWriter::write(const std::string& text) {
     if (text.empty()) return;
     if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size())
@@ -194,9 +258,25 @@ void TextWriter::close() {
     errno = 0;
     bool flushed = std::fflush(f) == 0;
     int err = errno;
+    // A replacing writer makes sure the data are on the disk before the
+    // rename makes them the named file.
+    if (flushed && pending_.active() && fsync(fileno(f)) != 0) {
+        flushed = false;
+        err = errno;
+    }
     bool closed = std::fclose(f) == 0;
     if (!closed && err == 0) err = errno;
-    if (!flushed || !closed) throw FileFailure(causeFromErrno(err), "writing " + name_);
+    if (!flushed || !closed) {
+        pending_.discard();
+        throw FileFailure(causeFromErrno(err), "writing " + name_);
+    }
+    if (!pending_.active()) return;
+    if (std::rename(pending_.path().c_str(), target_.c_str()) != 0) {
+        err = errno;
+        pending_.discard();
+        throw FileFailure(causeFromErrno(err), "writing " + name_);
+    }
+    pending_.release();
 }
 
 }  // namespace ashcomb

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace ashcomb {
 
@@ -58,20 +59,48 @@ private:
     bool textEnded_ = false;
 };
 
+// A temporary file that is removed unless it has been renamed into place.
+class PendingFile {
+public:
+    PendingFile() = default;
+    explicit PendingFile(std::string path) : path_(std::move(path)) {}
+    PendingFile(PendingFile&& o) noexcept : path_(std::exchange(o.path_, {})) {}
+    PendingFile& operator=(PendingFile&& o) noexcept;
+    ~PendingFile() { discard(); }
+    const std::string& path() const { return path_; }
+    bool active() const { return !path_.empty(); }
+    void discard();                  // removes the file
+    void release() { path_.clear(); }  // it has become the real file
+
+private:
+    std::string path_;
+};
+
 class TextWriter {
 public:
     // Creates the file, or empties an existing one; throws FileFailure.
     static TextWriter openForWriting(const std::string& name);
+    // Writes to a new temporary file beside the named one; close() then
+    // renames it into place, so an existing file of that name is replaced
+    // whole or not at all. A writer destroyed without a successful close()
+    // removes its temporary file. A name that is a device or other special
+    // file is written straight, as openForWriting does. Throws FileFailure.
+    static TextWriter openReplacing(const std::string& name);
 
     void printText(const std::string& text, PrintSeparator sep);
     void printNumber(long long value, PrintSeparator sep);
-    void close();  // writes out what is pending; throws on failure
+    // Writes out what is pending and closes the file; for a replacing writer
+    // the finished file then takes the place of the named one. Throws on
+    // failure (a replacing writer has then removed its temporary file).
+    void close();
 
 private:
     void write(const std::string& text);
 
+    PendingFile pending_;  // declared first: removed after the file is closed
     std::unique_ptr<std::FILE, FileCloser> file_;
-    std::string name_;
+    std::string name_;     // the name the user gave, for the reports
+    std::string target_;   // where a replacing writer's file goes
     long column_ = 1;
 };
 

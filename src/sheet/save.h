@@ -1,10 +1,23 @@
 // The name and file prompts and the character sheet.
 #pragma once
 
+#include <string>
+
 #include "screens/game.h"
 
 namespace ashcomb {
 
+// Asks for the character's name and a file name and writes the sheet. A
+// sheet that cannot be written is reported on the screen and the file name
+// is asked for again; the character is kept. Leaves to the exit screen.
 State runSave(Game& g);
+
+// Writes the sheet under fileName: to a temporary file beside it that then
+// replaces it, so a failure leaves any existing file of that name as it was
+// and no partial file behind. Throws FileFailure.
+void saveSheetFile(const Game& g, const std::string& fileName, const std::string& characterName);
+
+// The second line of the failure report below the cause.
+constexpr const char* kSaveFailedAdvice = "The character has not been saved. Try another file name.";
 
 }  // namespace ashcomb
