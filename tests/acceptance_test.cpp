@@ -5,13 +5,13 @@
 namespace ashcomb {
 namespace {
 
-using test::GameFixture;
+using test::SheetGame;
 using test::trimmedRow;
 
 const std::string kIndent(14, ' ');
 const Tone kClick{10000, 0.1};
 
-struct Checks : GameFixture {
+struct Checks : SheetGame {
     int base = 0, advanced = 0;
     Checks() {
         base = addRecord({.code = "E1", .name = "Electronics", .first = "INT"});

@@ -8,7 +8,7 @@
 namespace ashcomb {
 namespace {
 
-using test::GameFixture;
+using test::SheetGame;
 using test::RecordFields;
 
 std::string joinLines(const std::vector<std::string>& lines) {
@@ -28,7 +28,7 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-std::string writeSheet(GameFixture& f, const std::string& name = "Jo") {
+std::string writeSheet(SheetGame& f, const std::string& name = "Jo") {
     test::TempDir dir;
     {
         TextWriter out = TextWriter::openForWriting("sheet.txt");
@@ -69,14 +69,14 @@ const std::string kAttributePart =
     "\r\n";
 
 TEST(CharacterSheet, NoSkillsIsEighteenLines) {
-    GameFixture f;
+    SheetGame f;
     std::string sheet = writeSheet(f);
     EXPECT_EQ(sheet, kAttributePart);
     EXPECT_EQ(splitLines(sheet).size(), 18u);
 }
 
 TEST(CharacterSheet, EmptyNameAndThreeDigitRatings) {
-    GameFixture f;
+    SheetGame f;
     f.ch.currentRating[1] = 100;
     f.ch.currentRating[2] = 7;
     std::vector<std::string> lines = splitLines(writeSheet(f, ""));
@@ -86,7 +86,7 @@ TEST(CharacterSheet, EmptyNameAndThreeDigitRatings) {
 }
 
 TEST(CharacterSheet, WorkedExample) {
-    GameFixture f;
+    SheetGame f;
     int m2 = f.addRecord({.code = "M2", .name = "Carpentry", .first = "REF", .second = "hINT", .costs = "2/1/2"});
     f.addSlot(m2, 2, 4);
     std::string sheet = writeSheet(f);
@@ -106,7 +106,7 @@ TEST(CharacterSheet, WorkedExample) {
 }
 
 TEST(CharacterSheet, NoAttributeGivesDashes) {
-    GameFixture f;
+    SheetGame f;
     int n = f.addRecord({.code = "G4", .name = "Etiquette", .first = "", .second = ""});
     int x = f.addRecord({.code = "G5", .name = "Haggling", .first = "XYZ", .second = "hFOO"});
     f.addSlot(n, 1, 3);
@@ -134,7 +134,7 @@ TEST(CharacterSheet, AttributeFieldChoice) {
         {"MOV", "DEX", "DEX    49    25    13 "},
     };
     for (const Case& c : cases) {
-        GameFixture f;
+        SheetGame f;
         int n = f.addRecord({.code = "S1", .name = "Survey", .first = c.first, .second = c.second});
         f.addSlot(n, 0, 2);
         std::vector<std::string> skills = skillPart(writeSheet(f));
@@ -156,7 +156,7 @@ TEST(CharacterSheet, LevelStepOfTenForAnE) {
         {'E', 3, "REF    60    38    27 "},  // only a lower-case e
     };
     for (const Case& c : cases) {
-        GameFixture f;
+        SheetGame f;
         int n = f.addRecord({.code = "C3", .name = "Pistol", .step = c.step});
         f.addSlot(n, c.level, 5);
         std::vector<std::string> skills = skillPart(writeSheet(f));
@@ -183,7 +183,7 @@ TEST(CharacterSheet, PaddingOfSmallAndLargeValues) {
         {120, 5, 20, 'e', "  5    20    REF   170    110    80 "},
     };
     for (const Case& c : cases) {
-        GameFixture f;
+        SheetGame f;
         f.ch.currentRating[2] = c.rating;
         int n = f.addRecord({.code = "C10", .name = "Rifle", .step = c.step});
         f.addSlot(n, c.level, c.points);
@@ -197,7 +197,7 @@ TEST(CharacterSheet, PaddingOfSmallAndLargeValues) {
 TEST(CharacterSheet, RuleAfterEveryFifthSkillExceptTheLast) {
     const std::string rule(63, '-');
     for (int count : {4, 5, 6, 10, 11, 30}) {
-        GameFixture f;
+        SheetGame f;
         int n = f.addRecord({.code = "L", .name = "Language", .first = "INT", .repeatable = 'y'});
         for (int j = 0; j < count; ++j) f.addSlot(n, 1, 6);
         std::vector<std::string> lines = skillPart(writeSheet(f));
@@ -211,7 +211,7 @@ TEST(CharacterSheet, RuleAfterEveryFifthSkillExceptTheLast) {
 }
 
 TEST(CharacterSheet, ShortRecordReadsAsBlanks) {
-    GameFixture f;
+    SheetGame f;
     int n = f.addRawRecord("M7   Welding                  STR");  // ends after its first field
     f.addSlot(n, 1, 3);
     std::vector<std::string> skills = skillPart(writeSheet(f));

@@ -21,12 +21,12 @@ namespace ashcomb {
 namespace {
 
 namespace fs = std::filesystem;
-using test::GameFixture;
+using test::SheetGame;
 using test::textAt;
 using test::trimmedRow;
 
 // The character of these tests: one skill, so the sheet has a skill chart.
-struct SaveFixture : GameFixture {
+struct SaveFixture : SheetGame {
     SaveFixture() {
         int m2 = addRecord({.code = "M2", .name = "Carpentry", .first = "REF", .second = "hINT"});
         addSlot(m2, 2, 4);

@@ -37,7 +37,7 @@ inline SkillRecord makeRecord(const RecordFields& f) {
            " " + padded(f.costs, 10) + padded(f.prereq1, 4) + " " + padded(f.prereq2, 4) + f.repeatable + f.step;
 }
 
-struct GameFixture {
+struct SheetGame {
     MemoryConsole m;
     Character ch;
     SkillTable skills;
@@ -46,7 +46,7 @@ struct GameFixture {
     NameLists names = fillNameLists();
     Game game{m.console, ch, skills, careers, random, names};
 
-    GameFixture() {
+    SheetGame() {
         // STR 40, REF 45, INT 52, WIL 61, CON 33; MOV and DEX derived.
         int ratings[] = {0, 40, 45, 52, 61, 33, 43, 49};
         for (int i = 1; i <= kAttributes; ++i) ch.currentRating[static_cast<size_t>(i)] = ratings[i];
@@ -78,7 +78,7 @@ struct GameFixture {
 // Runs a screen until it returns, or until it waits for a key the script
 // does not have; says which.
 template <typename Screen>
-bool runsToEnd(Screen screen, GameFixture& f, State& next) {
+bool runsToEnd(Screen screen, SheetGame& f, State& next) {
     try {
         next = screen(f.game);
         return true;

@@ -5,7 +5,7 @@
 namespace ashcomb {
 namespace {
 
-using test::GameFixture;
+using test::SheetGame;
 using test::trimmedRow;
 
 const Tone kClick{10000, 0.1};
@@ -67,7 +67,7 @@ void expectPage(const Grid& g, const char* const (&rows)[N], int fgOutside, int 
     for (int r = static_cast<int>(N) + 1; r <= 24; ++r) EXPECT_EQ(trimmedRow(g, r), "") << r;
 }
 
-State run(State (*screen)(Game&), GameFixture& f, const std::string& keys, bool& ended) {
+State run(State (*screen)(Game&), SheetGame& f, const std::string& keys, bool& ended) {
     f.host().type(keys);
     State next{};
     ended = test::runsToEnd(screen, f, next);
@@ -75,7 +75,7 @@ State run(State (*screen)(Game&), GameFixture& f, const std::string& keys, bool&
 }
 
 TEST(SkillHelp, TwoPagesThenTheSkillScreen) {
-    GameFixture f;
+    SheetGame f;
     f.m.console.setColor(15, 0);  // the skill screen waiting on its entry bar
     bool ended;
     run(runSkillHelp, f, "", ended);
@@ -83,13 +83,13 @@ TEST(SkillHelp, TwoPagesThenTheSkillScreen) {
     expectPage(f.grid(), kPage1, 15, 0, false);
     EXPECT_TRUE(f.host().tones.empty());
 
-    GameFixture g;
+    SheetGame g;
     run(runSkillHelp, g, "x", ended);
     EXPECT_FALSE(ended);
     expectPage(g.grid(), kPage2, 14, 0, false);
     EXPECT_EQ(g.host().tones, std::vector<Tone>{kClick});
 
-    GameFixture h;
+    SheetGame h;
     h.host().extendedKey(scan::up);
     EXPECT_EQ(run(runSkillHelp, h, "\x1b", ended), State::skillScreen);
     EXPECT_TRUE(ended);
@@ -98,14 +98,14 @@ TEST(SkillHelp, TwoPagesThenTheSkillScreen) {
 
 TEST(SkillHelp, FromAHighlightedSlotTheFirstPageIsRedAroundItsText) {
     for (int fg : {0, 16}) {
-        GameFixture f;
+        SheetGame f;
         f.m.console.setColor(fg, 12);
         bool ended;
         run(runSkillHelp, f, "", ended);
         expectPage(f.grid(), kPage1, 0, 4, fg == 16);
         test::expectColour(f.grid(), 24, 1, 80, 0, 4, fg == 16);
 
-        GameFixture g;
+        SheetGame g;
         g.m.console.setColor(fg, 12);
         run(runSkillHelp, g, "x", ended);
         expectPage(g.grid(), kPage2, 14, 0, false);  // the second page is black
@@ -139,7 +139,7 @@ const std::vector<std::vector<Piece>> kOptionalPage = {
 
 TEST(OptionalRulePrompt, PageWordForWordInItsTwoColours) {
     for (int fg : {15, 0}) {
-        GameFixture f;
+        SheetGame f;
         f.m.console.setColor(fg, fg == 15 ? 0 : 12);
         bool ended;
         run(runOptionalRulePrompt, f, "", ended);
@@ -174,7 +174,7 @@ TEST(OptionalRulePrompt, Answers) {
         {'N', "n", 'N'}, {'Y', "y", 'Y'}, {'N', "x\r\x1bqy", 'Y'},
     };
     for (const Case& c : cases) {
-        GameFixture f;
+        SheetGame f;
         f.ch.optionalRule = c.before;
         bool ended;
         EXPECT_EQ(run(runOptionalRulePrompt, f, c.key, ended), State::skillScreen) << c.key;
@@ -184,12 +184,12 @@ TEST(OptionalRulePrompt, Answers) {
 }
 
 TEST(OptionalRulePrompt, OtherKeysAreIgnored) {
-    GameFixture f;
+    SheetGame f;
     bool ended;
     run(runOptionalRulePrompt, f, "", ended);
     Grid page = f.grid();
 
-    GameFixture g;
+    SheetGame g;
     g.host().key(27);
     g.host().key(13);
     g.host().extendedKey(scan::up);

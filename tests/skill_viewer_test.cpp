@@ -5,7 +5,7 @@
 namespace ashcomb {
 namespace {
 
-using test::GameFixture;
+using test::SheetGame;
 using test::RecordFields;
 using test::rowText;
 using test::textAt;
@@ -14,7 +14,7 @@ using test::trimmedRow;
 const std::string kIndent(14, ' ');
 const Tone kClick{10000, 0.1};
 
-struct Viewer : GameFixture {
+struct Viewer : SheetGame {
     // Adds `count` records of the category letter, named "<letter> skill <n>".
     void addRecords(char letter, int count) {
         for (int i = 1; i <= count; ++i)
