@@ -344,14 +344,17 @@ TEST(SkillScreenProperty, RandomCommandsConservePoints) {
                 ASSERT_EQ(s.slotText.size(), 24u);
                 ASSERT_GE(s.level, 0);
                 ASSERT_LE(s.level, maxLevel(t.skills.record(s.skillIndex)));
-                if (j > 1) ASSERT_LE(ch.skillSlots[static_cast<size_t>(j - 1)].skillIndex, s.skillIndex);
+                if (j > 1) {
+                    ASSERT_LE(ch.skillSlots[static_cast<size_t>(j - 1)].skillIndex, s.skillIndex);
+                }
             }
             const int left = budgetTotal(ch);
             ASSERT_EQ(held + left, budget) << "character " << character << " chunk " << chunk;
             for (int c = 1; c <= kCategories; ++c) {
                 ASSERT_GE(ch.pointsLeft[static_cast<size_t>(c)], 0) << c;
-                if (c != kSpare)
+                if (c != kSpare) {
                     ASSERT_LE(ch.pointsLeft[static_cast<size_t>(c)], ch.startingBudget[static_cast<size_t>(c)]) << c;
+                }
             }
         }
     }
