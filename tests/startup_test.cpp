@@ -70,6 +70,8 @@ TEST(StartUp, UnusableDataFileGivesTheFatalReport) {
     } cases[] = {
         {"skills.dat missing", nullptr, kCareers.c_str(),
          {"File not found", "(opening skills.dat for reading)"}},
+        {"both missing: skills.dat is read first", nullptr, nullptr,
+         {"File not found", "(opening skills.dat for reading)"}},
         {"skills.dat empty", "", kCareers.c_str(), {"Input past end of file", "(reading skills.dat)"}},
         {"careers.dat missing", kSkills.c_str(), nullptr, {"File not found", "(opening careers.dat for reading)"}},
         {"careers.dat empty", kSkills.c_str(), "", {"careers.dat holds no career; it needs at least one"}},
