@@ -14,8 +14,8 @@ namespace ashcomb {
 
 namespace {
 
-constexpr int kRecordLength = 61;    // every skill record reaches column 61
-constexpr int kMaxLineEndReports = 5;  // then one finding for the rest
+constexpr int kRecordLength = 61;           // every skill record reaches column 61
+constexpr int kMaxLineEndReports = 5;       // then one finding for the rest
 constexpr size_t kMaxPrintedFindings = 50;  // per file; the summary counts them all
 constexpr char kEndOfText = 26;
 
@@ -52,7 +52,6 @@ struct ScannedFile {
                                    [](long off, const Line& l) { return off < l.start; });
         return it == lines.begin() ? 0 : static_cast<int>(it - lines.begin()) - 1;
     }
-    int columnOf(long offset) const { return static_cast<int>(offset - lines[static_cast<size_t>(lineOf(offset))].start) + 1; }
 };
 
 bool readBytes(const std::string& path, std::string& bytes) {
@@ -277,9 +276,11 @@ int utf8Length(const std::string& s, size_t i) {
 
 const char* const kAttributeList = "STR, REF, INT, WIL, CON, MOV or DEX";
 
+// Three letters that the program's attribute reader takes for an attribute.
 bool isAttributeName(const std::string& s) {
+    if (s.size() != 3) return false;
     SkillRecord probe = std::string(30, ' ') + s;
-    return attributeField(probe, 31).attribute != 0 && s.size() == 3;
+    return attributeField(probe, 31).attribute != 0;
 }
 
 void checkAttributeField(Reporter& rep, const Item& item, int first) {
@@ -573,7 +574,8 @@ int categoryNamed(const NameLists& names, const std::string& text, bool whole) {
 }
 
 bool looksLikeValueItem(const NameLists& names, const std::string& text) {
-    if (text.find(':') != std::string::npos) return beginsWithNumber(valueText(text)) || categoryNamed(names, labelOf(text), true);
+    if (text.find(':') != std::string::npos)
+        return beginsWithNumber(valueText(text)) || categoryNamed(names, labelOf(text), true);
     return beginsWithNumber(text);
 }
 
