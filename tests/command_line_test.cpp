@@ -1,9 +1,10 @@
 // The command line: what each argument does, what it writes where, and the
 // exit status it ends with.
+#include "app/command_line.h"
+
 #include <cstdlib>
 #include <sstream>
 
-#include "app/command_line.h"
 #include "test_support.h"
 
 namespace ashcomb {
@@ -36,7 +37,11 @@ std::string fixture(const std::string& name) {
 }
 
 TEST(CommandLine, Parsing) {
-    struct Case { std::vector<std::string> args; CommandAction action; const char* complaint; } cases[] = {
+    struct Case {
+        std::vector<std::string> args;
+        CommandAction action;
+        const char* complaint;
+    } cases[] = {
         {{}, CommandAction::runInteractive, ""},
         {{"--help"}, CommandAction::printHelp, ""},
         {{"-h"}, CommandAction::printHelp, ""},
@@ -67,8 +72,9 @@ TEST(CommandLine, HelpGoesToStandardOutputWithStatus0) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, usageText());
     EXPECT_EQ(r.err, "");
-    for (const char* part : {"Usage: ashcomb [--check | --help | --version]", "skills.dat and careers.dat from the current directory",
-                             "--check", "--version", "0 clean, 1 problems found, 2 a file cannot be read"})
+    for (const char* part :
+         {"Usage: ashcomb [--check | --help | --version]", "skills.dat and careers.dat from the current directory",
+          "--check", "--version", "0 clean, 1 problems found, 2 a file cannot be read"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
