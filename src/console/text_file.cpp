@@ -148,6 +148,8 @@ std::string TextReader::readItem() {
     return item;
 }
 
+long TextReader::offset() const { return file_ ? std::ftell(file_.get()) : -1; }
+
 void TextReader::close() { file_.reset(); }
 
 // ---- writing ---------------------------------------------------------------

@@ -47,6 +47,7 @@ public:
 
     std::string readItem();  // the next item; throws inputPastEnd at the end
     bool atEnd();            // every character of the file consumed
+    long offset() const;     // bytes consumed so far (the data-file checker's positions)
     void close();
     const std::string& name() const { return name_; }
 

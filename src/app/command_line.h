@@ -1,0 +1,37 @@
+// The command line: no argument runs the generator; --check, --help and
+// --version answer and end; anything else is a usage error.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ashcomb {
+
+enum class CommandAction { runInteractive, printHelp, printVersion, checkData, usageError };
+
+struct CommandLine {
+    CommandAction action = CommandAction::runInteractive;
+    std::string complaint;  // for a usage error: what was wrong
+};
+
+constexpr int kUsageExitStatus = 2;
+
+// The arguments after the program's name.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+std::string usageText();
+// "Ashcomb Character Generator v1.1" and the build's version.
+std::string versionText();
+
+// Checks skills.dat and careers.dat in the current directory, writes the
+// findings and the summary to out, and returns the exit status: 0 clean,
+// 1 problems found, 2 a file cannot be read.
+int runDataCheck(std::ostream& out);
+
+// What main does before anything else: the exit status when the program
+// ends without the interactive run, nullopt when it runs interactively.
+std::optional<int> handleCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+}  // namespace ashcomb
