@@ -7,6 +7,7 @@
 #include <set>
 
 #include "data/career_table.h"
+#include "data/data_check.h"
 #include "data/skill_table.h"
 #include "test_support.h"
 
@@ -175,6 +176,11 @@ TEST_F(Examples, CareersAndTheTypicalRun) {
     }
     EXPECT_GT(cost, 0);
     EXPECT_LE(cost, mechanical + spare);
+}
+
+TEST_F(Examples, TheDataCheckerFindsNothing) {
+    DataCheck check = checkDataFiles((examplesDir() / "skills.dat").string(), (examplesDir() / "careers.dat").string());
+    EXPECT_EQ(check.exitStatus(), 0) << formatDataCheck(check);
 }
 
 }  // namespace
