@@ -28,8 +28,8 @@ public:
     void playTone(double, double) override { ++tones; }
     std::string nextKey(bool wait) override {
         if (!wait) return "";
-        char here;
-        auto depth = reinterpret_cast<std::uintptr_t>(&here);
+        // The frame address, not a local's: sanitizers may keep locals elsewhere.
+        auto depth = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
         if (served == 1000) lowest = highest = depth;
         if (served > 1000) {
             lowest = std::min(lowest, depth);
