@@ -379,6 +379,12 @@ void TerminalHost::playTone(double hertz, double ticks) {
 }
 
 void TerminalHost::endRun(Ending how, int status) {
+    // A closed terminal window also sends SIGHUP: the signal names the end.
+    if (how == Ending::terminalGone && status == kInputEndedStatus)
+        if (int sig = terminal_signals::pendingTermination()) {
+            how = Ending::signal;
+            status = 128 + sig;
+        }
     ending_ = how;
     throw TerminalEnded{status};
 }

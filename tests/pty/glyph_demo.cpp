@@ -2,7 +2,7 @@
 // colour pair through the real console and host, and shows each KeyEvent
 // it reads. Ctrl-X ends it with status 0.
 //
-//   glyph_demo [--no-tones]
+//   glyph_demo [--no-tones | --crash-on-key]
 //
 // Screen:
 //   row 1       title
@@ -14,7 +14,9 @@
 //   row 24      a ■ (254) in 14 on 1 in column 80
 //   row 25      "Row 25" and a █ (219) in 12 on 2 in column 80
 // --no-tones drops the tones (a paste of thousands of keys then goes
-// through without the clicks' time).
+// through without the clicks' time); --crash-on-key dies of SIGSEGV at the
+// first key, to show that a crash gives the terminal back.
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -84,7 +86,9 @@ void showKeys(Console& con, long count, const KeyEvent& last, std::uint32_t sum,
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool tones = !(argc > 1 && std::strcmp(argv[1], "--no-tones") == 0);
+    const char* option = argc > 1 ? argv[1] : "";
+    bool tones = std::strcmp(option, "--no-tones") != 0;
+    bool crash = std::strcmp(option, "--crash-on-key") == 0;
     if (auto missing = terminalMissing()) {
         std::fprintf(stderr, "glyph_demo: %s\n", missing->c_str());
         return kNoTerminalStatus;
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
         std::deque<KeyEvent> recent;
         for (;;) {
             KeyEvent k = readKey(con);
+            if (crash) std::raise(SIGSEGV);
             if (isOrdinary(k, 24)) return 0;
             ++count;
             std::uint32_t value = static_cast<std::uint32_t>(k.keyCode + 256 * k.extended);

@@ -226,12 +226,14 @@ class Term:
         self.stream = Stream(self.screen)
         self.raw = bytearray()
         self.eof = False
-        preexec = None
-        if ignore_sighup:
-            def preexec():
+        def preexec():
+            import resource
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from crash tests
+            if ignore_sighup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
         self.child = pexpect.spawn(argv[0], list(argv[1:]), env=child_env(term, lang, env),
                                    dimensions=(rows, cols), cwd=cwd, preexec_fn=preexec)
+        self.child.delaybeforesend = None  # pexpect waits 50 ms before each send otherwise
 
     # -- output --
 
@@ -307,6 +309,30 @@ class Term:
         is open, also after the program ended)."""
         import termios
         return termios.tcgetattr(self.child.child_fd)
+
+    def hang_up(self, timeout=5.0):
+        """Closes our side of the pty, as when the terminal window is shut;
+        returns the program's exit status (or -signal)."""
+        pid = self.child.pid
+        # Through pexpect's own file object, or it closes the number again
+        # later, when another pty may have it.
+        self.child.ptyproc.fileobj.close()
+        self.child.ptyproc.closed = True
+        self.child.ptyproc.fd = -1
+        self.child.child_fd = -1
+        self.child.closed = True
+        self.eof = True
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            done, status = os.waitpid(pid, os.WNOHANG)
+            if done:
+                if os.WIFSIGNALED(status):
+                    return -os.WTERMSIG(status)
+                return os.WEXITSTATUS(status)
+            time.sleep(0.01)
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+        raise AssertionError("the program did not end after the terminal went away")
 
     def close(self):
         try:
