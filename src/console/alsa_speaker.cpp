@@ -190,12 +190,18 @@ void AlsaSpeaker::soundTone(const Tone& tone) {
     if (!sounding_) {
         sounding_ = true;
         phase_ = 0;
-        fraction_ = 0;
+        runSeconds_ = 0;
+        runFrames_ = 0;
         runEnd_ = now;
     }
-    double exact = std::max(tone.ticks, 0.0) / kTicksPerSecond * rate_ + fraction_;
-    long frames = static_cast<long>(std::floor(exact));
-    fraction_ = exact - static_cast<double>(frames);
+    // Each tone ends on the frame where the run's exact time ends, so the
+    // fractions of frames are carried and a run of 120 clicks of 1/182 s
+    // lasts 120/182 s to the frame. (The small allowance keeps an end that
+    // falls exactly on a frame from slipping to the one before.)
+    runSeconds_ += std::max(tone.ticks, 0.0) / kTicksPerSecond;
+    long endFrame = static_cast<long>(std::floor(runSeconds_ * rate_ + 1e-6));
+    long frames = std::max(endFrame - runFrames_, 0L);
+    runFrames_ += frames;
     Clock::time_point start = std::max(now, runEnd_);
     runEnd_ = start + std::chrono::duration_cast<Clock::duration>(
                           std::chrono::duration<double>(static_cast<double>(frames) / rate_));

@@ -43,6 +43,7 @@ public:
     void silence();
 
     bool hasDevice() const { return pcm_ != nullptr; }
+    unsigned rate() const { return rate_; }  // frames per second
 
     static constexpr double kTicksPerSecond = 18.2;
     static constexpr int kFadeMilliseconds = 1;
@@ -71,7 +72,8 @@ private:
 
     // Audio thread state.
     double phase_ = 0;       // in cycles, 0 <= phase_ < 1
-    double fraction_ = 0;    // fraction of a frame carried to the next tone
+    double runSeconds_ = 0;  // length of the run's tones so far, exactly
+    long runFrames_ = 0;     // frames of the run written so far
     double lastHertz_ = 0;
     bool sounding_ = false;  // a run of tones is under way
     Clock::time_point runEnd_{};  // when the last tone written ends
