@@ -2,7 +2,7 @@
 // colour pair through the real console and host, and shows each KeyEvent
 // it reads. Ctrl-X ends it with status 0.
 //
-//   glyph_demo [--no-tones | --crash-on-key]
+//   glyph_demo [--no-tones | --crash-on-key | --bench]
 //
 // Screen:
 //   row 1       title
@@ -15,7 +15,9 @@
 //   row 25      "Row 25" and a █ (219) in 12 on 2 in column 80
 // --no-tones drops the tones (a paste of thousands of keys then goes
 // through without the clicks' time); --crash-on-key dies of SIGSEGV at the
-// first key, to show that a crash gives the terminal back.
+// first key, to show that a crash gives the terminal back. --bench adds
+// two keys for tools/bench.py: "r" rewrites all of row 23, "f" draws a new
+// full screen of text in four colours (rows 1-24).
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -83,12 +85,46 @@ void showKeys(Console& con, long count, const KeyEvent& last, std::uint32_t sum,
     con.printText(log.substr(0, 79) + blanks(79 - static_cast<int>(std::min<size_t>(log.size(), 79))));
 }
 
+// Row 23 anew: all 80 cells change.
+void benchRow(Console& con, int n) {
+    std::string text;
+    for (int c = 0; c < kCols; ++c) text += static_cast<char>('A' + (n + c) % 26);
+    con.setColor(11, 0);
+    con.moveCursor(23, 1);
+    con.printText(text);
+}
+
+// A full screen of text, as a screen of the program would be: each row
+// starts "row:n " and goes on in letters and blanks that no row of the
+// screen before had.
+void benchScreen(Console& con, int n) {
+    static const int colours[] = {14, 11, 10, 12};
+    con.setColor(7, 0);
+    con.clearScreen();
+    std::uint32_t x = 2463534242u + static_cast<std::uint32_t>(n);
+    for (int r = 1; r <= kTextRows; ++r) {
+        char label[16];
+        std::snprintf(label, sizeof label, "%02d:%04d ", r, n);
+        std::string text = label;
+        while (text.size() < kCols) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            text += (x % 7 == 0) ? ' ' : static_cast<char>('a' + (x >> 8) % 26);
+        }
+        con.setColor(colours[(r + n) % 4], 0);
+        con.moveCursor(r, 1);
+        con.printText(text);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* option = argc > 1 ? argv[1] : "";
     bool tones = std::strcmp(option, "--no-tones") != 0;
     bool crash = std::strcmp(option, "--crash-on-key") == 0;
+    bool bench = std::strcmp(option, "--bench") == 0;
     if (auto missing = terminalMissing()) {
         std::fprintf(stderr, "glyph_demo: %s\n", missing->c_str());
         return kNoTerminalStatus;
@@ -104,6 +140,14 @@ int main(int argc, char** argv) {
         for (;;) {
             KeyEvent k = readKey(con);
             if (crash) std::raise(SIGSEGV);
+            if (bench && isOrdinary(k, 'r')) {
+                benchRow(con, static_cast<int>(count++));
+                continue;
+            }
+            if (bench && isOrdinary(k, 'f')) {
+                benchScreen(con, static_cast<int>(count++));
+                continue;
+            }
             if (isOrdinary(k, 24)) return 0;
             ++count;
             std::uint32_t value = static_cast<std::uint32_t>(k.keyCode + 256 * k.extended);

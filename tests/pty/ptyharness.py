@@ -193,7 +193,7 @@ def null_alsa_config():
     return _null_alsa_config
 
 
-def child_env(term, lang="C.UTF-8", extra=None):
+def child_env(term, lang="C.UTF-8", extra=None, alsa_config=None):
     env = {k: v for k, v in os.environ.items()
            if k not in ("LINES", "COLUMNS", "LC_ALL", "LC_CTYPE", "TMUX")}
     if term is None:
@@ -201,7 +201,7 @@ def child_env(term, lang="C.UTF-8", extra=None):
     else:
         env["TERM"] = term
     env["LANG"] = lang
-    env["ALSA_CONFIG_PATH"] = null_alsa_config()
+    env["ALSA_CONFIG_PATH"] = alsa_config or null_alsa_config()
     env.update(extra or {})
     return env
 
@@ -219,7 +219,7 @@ def terminfo_key(term, cap):
 
 class Term:
     def __init__(self, argv, rows=24, cols=80, term="xterm-256color", lang="C.UTF-8",
-                 cwd=None, env=None, ignore_sighup=False):
+                 cwd=None, env=None, ignore_sighup=False, alsa_config=None):
         self.term = term
         self.rows, self.cols = rows, cols
         self.screen = Screen(cols, rows)
@@ -231,7 +231,7 @@ class Term:
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from crash tests
             if ignore_sighup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
-        self.child = pexpect.spawn(argv[0], list(argv[1:]), env=child_env(term, lang, env),
+        self.child = pexpect.spawn(argv[0], list(argv[1:]), env=child_env(term, lang, env, alsa_config),
                                    dimensions=(rows, cols), cwd=cwd, preexec_fn=preexec)
         self.child.delaybeforesend = None  # pexpect waits 50 ms before each send otherwise
 

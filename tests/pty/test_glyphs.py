@@ -65,6 +65,12 @@ class Glyphs(unittest.TestCase):
                     t.send("\x18")
                     self.assertEqual(t.wait_exit(), 0)
 
+    def test_no_mouse_capture_and_no_bracketed_paste(self):
+        t = self.run_demo("xterm-256color", 24)
+        for mode in (b"1000", b"1002", b"1003", b"1006", b"2004"):
+            self.assertNotIn(b"\x1b[?" + mode + b"h", t.raw)
+        t.close()
+
     def test_bright_colours_use_colours_8_to_15_or_bold(self):
         # 16 or more colours: SGR 90-97 and never bold; 8 colours: bold.
         t = self.run_demo("xterm-256color", 24)

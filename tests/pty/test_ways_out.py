@@ -44,6 +44,19 @@ class WaysOut(unittest.TestCase):
             self.assertIn(line, text, "the report stays on the normal screen")
         self.assertLess(text.index(REPORT[0]), text.index(REPORT[1]))
 
+    def test_no_sound_device_stays_silent_on_the_screen(self):
+        # alsa-lib complains on stderr when the device does not open ("ALSA
+        # lib confmisc.c ... Cannot get card index"); none of it may reach
+        # the terminal.
+        conf = os.path.join(self.folder(), "asound.conf")
+        with open(conf, "w") as f:
+            f.write('</usr/share/alsa/alsa.conf>\npcm.!default "hw:nosuchcard"\n')
+        t = self.at_fatal_report(alsa_config=conf)
+        t.send("x")
+        self.assertEqual(t.wait_exit(), 1)
+        self.assertNotIn(b"ALSA", bytes(t.raw))
+        self.assertNotIn(b"snd_", bytes(t.raw))
+
     def test_normal_end_leaves_the_exit_screen(self):
         t = h.Term([h.PROGRAM], cwd=self.folder(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS))
         self.assertEqual(t.wait_exit(), 0)

@@ -145,5 +145,40 @@ class Capture(unittest.TestCase):
         self.assertGreater(self.elapsed, 0.659 + 0.066 + 0.110 + 0.6 - 0.1)
 
 
+class ProgramSweeps(unittest.TestCase):
+    """The program itself: the start-up sweep, and the exit sweep heard to
+    its end although the program ends right after starting its last tone."""
+
+    def test_both_sweeps_are_heard_whole(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pty"))
+        import ptyharness as h
+        d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+        raw = os.path.join(d, "out.raw")
+        conf = os.path.join(d, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('</usr/share/alsa/alsa.conf>\n'
+                    'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % raw)
+        t = h.Term([h.PROGRAM], cwd=d, alsa_config=conf)
+        self.assertEqual(t.wait_exit(10), 0)
+        samples = array.array("h")
+        with open(raw, "rb") as f:
+            samples.frombytes(f.read())
+        shutil.rmtree(d, ignore_errors=True)
+        rate = 48000
+        fade = rate * FADE_MS // 1000
+        runs = runs_of_sound(samples)
+        # The two sweeps may sound as one run when nothing waits between them.
+        tones = SWEEP * 2 if len(runs) == 1 else SWEEP
+        self.assertIn(len(runs), (1, 2))
+        for run in runs:
+            ends = [math.floor(k * SHORT * TICK * rate) for k in range(len(tones) + 1)]
+            self.assertEqual(len(run), ends[-1] + fade)
+            for k, hertz in enumerate(tones):
+                segment = run[ends[k]:ends[k + 1]]
+                expected = 2 * hertz * len(segment) / rate
+                self.assertTrue(math.floor(expected) - 1 <= crossings(segment) <= math.ceil(expected),
+                                "tone %d of %d Hz" % (k + 1, hertz))
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
