@@ -50,13 +50,17 @@ TEST(KeyCodes, SequencesOfOtherTerminals) {
         EXPECT_FALSE(a.press.empty());
         EXPECT_EQ(a.sequence.front(), '\x1b');
     }
+    EXPECT_EQ(table.count("\x1bO"), 0u) << "the start of SS3 sequences is no key of its own";
+    EXPECT_EQ(table.count("\x1b["), 0u) << "nor that of CSI sequences";
     struct Case { const char* seq; std::string press; } cases[] = {
         {"\x1b[A", ext(72)},   {"\x1bOA", ext(72)},   {"\x1b[D", ext(75)},   {"\x1b[1~", ext(71)},
         {"\x1bOH", ext(71)},   {"\x1b[H", ext(71)},   {"\x1b[4~", ext(79)},  {"\x1bOF", ext(79)},
         {"\x1b[7~", ext(71)},  {"\x1b[2~", ext(82)},  {"\x1b[3~", ext(83)},  {"\x1b[5~", ext(73)},
         {"\x1b[6~", ext(81)},  {"\x1bOP", ext(59)},   {"\x1b[11~", ext(59)}, {"\x1b[[A", ext(59)},
         {"\x1b[[E", ext(63)},  {"\x1b[15~", ext(63)}, {"\x1b[21~", ext(68)}, {"\x1b[23~", ext(133)},
-        {"\x1b[24~", ext(134)}, {"\x1b[1;5D", ext(115)}, {"\x1bOM", ord(13)}, {"\x1bOp", ord('0')}};
+        {"\x1b[24~", ext(134)}, {"\x1b[1;5D", ext(115)}, {"\x1bOM", ord(13)}, {"\x1bOp", ord('0')},
+        {"\x1b" "a", ext(30)},   {"\x1bQ", ext(16)},   {"\x1b" "m", ext(50)},   {"\x1b" "1", ext(120)},
+        {"\x1b" "0", ext(129)}};
     for (const auto& c : cases) {
         auto it = table.find(c.seq);
         ASSERT_NE(it, table.end()) << c.seq + 1;

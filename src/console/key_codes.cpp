@@ -119,6 +119,17 @@ const std::vector<KeyAlias>& keyAliases() {
         const char finals[] = "jklmnopqrstuvwxy";
         for (int i = 0; i < 16; ++i) add(ss3 + finals[i], ordinaryPress(keypad[i]));
         add(ss3 + "X", ordinaryPress('='));
+        // Alt with a letter or digit, as terminals send it: Esc first. The
+        // PC gives these keys scan codes of their own (Alt-Q 16 ... Alt-M
+        // 50, Alt-1 120 ... Alt-0 129), so they never act as a lone Esc.
+        // Alt-Shift-O would read as the start of SS3 and is left out.
+        static constexpr int altScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+        for (int i = 0; i < 26; ++i) {
+            add(std::string("\x1b") + static_cast<char>('a' + i), extendedPress(altScan[i]));
+            if ('A' + i != 'O') add(std::string("\x1b") + static_cast<char>('A' + i), extendedPress(altScan[i]));
+        }
+        for (int d = 1; d <= 10; ++d) add(std::string("\x1b") + static_cast<char>('0' + d % 10), extendedPress(119 + d));
         return a;
     }();
     return aliases;

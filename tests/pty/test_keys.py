@@ -31,7 +31,7 @@ TYPED = [("\r", 13), ("\x1b", 27), ("\t", 9), ("a", 97), ("H", 72), ("h", 104), 
 ALIASES = [("\x1b[1~", (71, 1)), ("\x1bOH", (71, 1)), ("\x1b[H", (71, 1)), ("\x1b[4~", (79, 1)),
            ("\x1bOF", (79, 1)), ("\x1b[A", (72, 1)), ("\x1bOB", (80, 1)), ("\x1b[11~", (59, 1)),
            ("\x1b[[A", (59, 1)), ("\x1bOP", (59, 1)), ("\x1b[[E", (63, 1)), ("\x1b[7~", (71, 1)),
-           ("\x1b[8~", (79, 1))]
+           ("\x1b[8~", (79, 1)), ("\x1bq", (16, 1)), ("\x1bx", (45, 1)), ("\x1b2", (121, 1))]
 
 
 class KeyDemo:
@@ -86,6 +86,8 @@ class Keys(unittest.TestCase):
         d.expect((27, 0), lambda: d.t.send("\x1b"))
         # curses waits a second by default; the program waits 25 ms.
         self.assertLess(time.monotonic() - start, 0.5)
+        # A letter typed after it is a key of its own, not Alt with the letter.
+        d.expect((ord("q"), 0), lambda: d.t.send("q"))
         d.finish(self)
 
     def test_keys_typed_at_once_come_in_order(self):
