@@ -82,6 +82,13 @@ class Glyphs(unittest.TestCase):
         self.assertIn(b"\x1b[1m", t.raw.replace(b"\x1b[0;1", b"\x1b[1"))
         t.close()
 
+    def test_the_window_size_counts_not_lines_and_columns(self):
+        t = h.Term([h.DEMO], rows=25, env={"LINES": "10", "COLUMNS": "40"})
+        t.wait_for(lambda s: s.cell(25, 80).text == "\u2588")
+        t.pump(0.1)
+        self.check_screen("xterm-256color", 25, t.screen)
+        t.close()
+
     def test_a_larger_window_shows_the_grid_at_the_top_left(self):
         t = h.Term([h.DEMO], rows=30, cols=100)
         t.wait_for(lambda s: s.cell(25, 80).text == "\u2588")

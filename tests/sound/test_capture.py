@@ -145,6 +145,21 @@ class Capture(unittest.TestCase):
         self.assertGreater(self.elapsed, 0.659 + 0.066 + 0.110 + 0.6 - 0.1)
 
 
+class SilentSpeaker(unittest.TestCase):
+    def test_no_device_keeps_the_timing(self):
+        d = tempfile.mkdtemp(prefix="ashcomb-sound-")
+        conf = os.path.join(d, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('</usr/share/alsa/alsa.conf>\npcm.!default "hw:nosuchcard"\n')
+        start = time.monotonic()
+        r = subprocess.run([PLAYER], env=dict(os.environ, ALSA_CONFIG_PATH=conf), capture_output=True,
+                           timeout=30)
+        elapsed = time.monotonic() - start
+        shutil.rmtree(d, ignore_errors=True)
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"silent\n", b""))
+        self.assertGreater(elapsed, 0.659 + 0.066 + 0.110 + 0.6 - 0.1)
+
+
 class ProgramSweeps(unittest.TestCase):
     """The program itself: the start-up sweep, and the exit sweep heard to
     its end although the program ends right after starting its last tone."""
