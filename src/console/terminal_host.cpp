@@ -125,9 +125,11 @@ SCREEN* TerminalHost::openScreen() {
     }
     for (const char* fallback : kFallbackTerminals) {
         if (SCREEN* s = newterm(fallback, stdout, stdin)) {
-            note_ = std::string("the terminal type '") + (term ? term : "") +
-                    "' is not known on this system; the screen was drawn as for '" + fallback +
-                    "' (installing the package ncurses-term may add the right description)";
+            bool named = term != nullptr && *term != '\0';
+            note_ = (named ? std::string("the terminal type '") + term + "' is not known on this system"
+                           : std::string("TERM is not set")) +
+                    "; the screen was drawn as for '" + fallback + "'" +
+                    (named ? " (the package ncurses-term may have the right description)" : "");
             return s;
         }
     }
