@@ -1,12 +1,38 @@
 // The terminal host: ncursesw for the screen and keyboard, ALSA for tones.
+//
+// The full-screen mode starts with the first present(), so whatever the
+// program does before it first shows something (loading its data files)
+// happens while the terminal still shows what it showed. The host ends the
+// full-screen mode when it is destroyed and leaves the last screen (the
+// exit screen, a fatal report) on the terminal's normal screen.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "console/host.h"
 
 namespace ashcomb {
 
+// Exit statuses of the ways out that the host decides.
+constexpr int kNoTerminalStatus = 2;   // not started from a usable terminal
+constexpr int kInputEndedStatus = 3;   // the terminal went away (its input ended)
+// A termination signal n (SIGINT, SIGTERM, SIGHUP, SIGQUIT) ends with 128 + n.
+
+// Thrown by the host's key reading and tones when the run must end at once:
+// a termination signal came or the terminal went away. Catch it in main and
+// return its status; the host restores the terminal when it is destroyed.
+struct TerminalEnded {
+    int status;
+};
+
+// Why the program cannot run here (standard input or output is not a
+// terminal), or nothing.
+std::optional<std::string> terminalMissing();
+
+// Installs the signal handlers and opens the speaker (before the terminal,
+// so alsa-lib's set-up never draws on the screen).
 std::unique_ptr<Host> makeTerminalHost();
 
 }  // namespace ashcomb

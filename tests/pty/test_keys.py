@@ -1,0 +1,117 @@
+"""Every key arrives as its KeyEvent, under each terminal type, whatever
+sequence the terminal sends for it."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ptyharness as h  # noqa: E402
+
+TERMS = ("xterm-256color", "xterm", "screen", "tmux-256color", "linux")
+
+# terminfo key -> (keyCode, extended)
+NAMED_KEYS = {
+    "kcuu1": (72, 1), "kcud1": (80, 1), "kcub1": (75, 1), "kcuf1": (77, 1),
+    "khome": (71, 1), "kend": (79, 1), "kpp": (73, 1), "knp": (81, 1),
+    "kich1": (82, 1), "kdch1": (83, 1), "kbs": (8, 0),
+}
+for n in range(1, 11):
+    NAMED_KEYS["kf%d" % n] = (58 + n, 1)
+NAMED_KEYS["kf11"] = (133, 1)
+NAMED_KEYS["kf12"] = (134, 1)
+
+# Typed characters -> keyCode (all ordinary)
+TYPED = [("\r", 13), ("\x1b", 27), ("\t", 9), ("a", 97), ("H", 72), ("h", 104), ("K", 75),
+         ("M", 77), ("P", 80), ("7", 55), (" ", 32), ("~", 126), ("\x01", 1),
+         ("\u00e9", 130), ("\u00bd", 171), ("\u00dc", 154), ("\u00df", 225)]
+
+# Sequences of other terminals than the one TERM names.
+ALIASES = [("\x1b[1~", (71, 1)), ("\x1bOH", (71, 1)), ("\x1b[H", (71, 1)), ("\x1b[4~", (79, 1)),
+           ("\x1bOF", (79, 1)), ("\x1b[A", (72, 1)), ("\x1bOB", (80, 1)), ("\x1b[11~", (59, 1)),
+           ("\x1b[[A", (59, 1)), ("\x1bOP", (59, 1)), ("\x1b[[E", (63, 1)), ("\x1b[7~", (71, 1)),
+           ("\x1b[8~", (79, 1)), ("\x1bq", (16, 1)), ("\x1bx", (45, 1)), ("\x1b2", (121, 1))]
+
+
+class KeyDemo:
+    def __init__(self, term, tones=False):
+        argv = [h.DEMO] if tones else [h.DEMO, "--no-tones"]
+        self.t = h.Term(argv, term=term)
+        self.t.wait_for("Glyph and colour demo")  # keys only once the screen is up
+        self.count = 0
+
+    def expect(self, event, send):
+        send()
+        self.count += 1
+        self.t.wait_for("Keys %d Last %d %d " % (self.count, event[0], event[1]), 3)
+
+    def finish(self, test):
+        self.t.send("\x18")
+        test.assertEqual(self.t.wait_exit(), 0)
+
+
+class Keys(unittest.TestCase):
+    def test_named_keys_under_each_terminal(self):
+        for term in TERMS:
+            with self.subTest(term=term):
+                d = KeyDemo(term)
+                for cap, event in NAMED_KEYS.items():
+                    with self.subTest(key=cap):
+                        d.expect(event, lambda: d.t.key(cap))
+                d.finish(self)
+
+    def test_typed_characters(self):
+        d = KeyDemo("xterm-256color")
+        for text, code in TYPED:
+            with self.subTest(char=repr(text)):
+                d.expect((code, 0), lambda: d.t.send(text))
+        # A character the code page lacks is ignored: the next key comes next.
+        d.t.send("\u20ac")
+        d.expect((ord("z"), 0), lambda: d.t.send("z"))
+        d.finish(self)
+
+    def test_sequences_of_other_terminals(self):
+        for term in ("xterm-256color", "screen", "linux"):
+            with self.subTest(term=term):
+                d = KeyDemo(term)
+                for seq, event in ALIASES:
+                    with self.subTest(seq=repr(seq)):
+                        d.expect(event, lambda: d.t.send(seq))
+                d.finish(self)
+
+    def test_a_lone_escape_acts_without_the_long_default_wait(self):
+        d = KeyDemo("xterm-256color")
+        start = time.monotonic()
+        d.expect((27, 0), lambda: d.t.send("\x1b"))
+        # curses waits a second by default; the program waits 25 ms.
+        self.assertLess(time.monotonic() - start, 0.5)
+        # A letter typed after it is a key of its own, not Alt with the letter.
+        d.expect((ord("q"), 0), lambda: d.t.send("q"))
+        d.finish(self)
+
+    def test_keys_typed_at_once_come_in_order(self):
+        d = KeyDemo("xterm-256color", tones=True)
+        up = h.terminfo_key("xterm-256color", "kcuu1")
+        d.t.send(b"ab\r" + up + b"c")
+        d.count = 5
+        d.t.wait_for("Keys 5 Last 99 0 ")
+        self.assertEqual(d.t.row_text(21).split()[:5], ["99/0", "72/1", "13/0", "98/0", "97/0"])
+        d.finish(self)
+
+    def test_a_paste_of_ten_thousand_characters_loses_none(self):
+        d = KeyDemo("xterm-256color")
+        text = "".join(chr(33 + (i * 7) % 94) for i in range(10000))
+        total, hashed = 0, 0
+        for ch in text:
+            total = (total + ord(ch)) % 2**32
+            hashed = (hashed * 31 + ord(ch)) % 2**32
+        for i in range(0, len(text), 1000):
+            d.t.send(text[i:i + 1000])
+            d.t.pump(0.0)
+        d.t.wait_for("Keys 10000 Last %d 0 Sum %d Hash %d" % (ord(text[-1]), total, hashed), 20)
+        d.finish(self)
+
+
+if __name__ == "__main__":
+    h.main()

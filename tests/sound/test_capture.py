@@ -1,0 +1,199 @@
+"""The speaker's sound as ALSA receives it: ALSA's file plugin captures what
+the tone player plays; each tone is found by its frames and checked by its
+zero crossings (order, durations, frequencies)."""
+
+import array
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from fractions import Fraction
+
+BUILD_DIR = os.environ.get(
+    "ASHCOMB_BUILD_DIR",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build"))
+PLAYER = os.path.join(BUILD_DIR, "tone_player")
+
+TICK = Fraction(10, 182)       # seconds per clock tick (1/18.2 s)
+SHORT = Fraction(1, 10)        # 0.1 tick
+FADE_MS = 1                    # the fade-out after the last tone of a run
+SILENCE_RUN = 64               # zero frames that separate two runs
+
+SWEEP = [hz for k in range(1, 61) for hz in (50 * k, 3100 - 50 * k)]
+ENTER = [10000] + [200 * k for k in range(1, 11)]
+
+
+def runs_of_sound(samples):
+    """The stretches between runs of at least SILENCE_RUN zero samples. A
+    run starts at phase 0, on a zero sample, and its fade-out ends on one:
+    both belong to it."""
+    bounds, start, zeros = [], None, 0
+    for i, x in enumerate(samples):
+        if x == 0:
+            zeros += 1
+            if start is not None and zeros >= SILENCE_RUN:
+                bounds.append((start, i - zeros + 1))
+                start = None
+        else:
+            if start is None:
+                start = i
+            zeros = 0
+    if start is not None:
+        bounds.append((start, len(samples) - zeros))
+    return [samples[max(a - 1, 0):min(b + 1, len(samples))] for a, b in bounds]
+
+
+def crossings(segment):
+    count, sign = 0, 0
+    for x in segment:
+        s = (x > 0) - (x < 0)
+        if s and sign and s != sign:
+            count += 1
+        if s:
+            sign = s
+    return count
+
+
+def share_at(segment, hertz, rate):
+    """The share of the segment's energy at `hertz`."""
+    n = len(segment)
+    w = 2 * math.pi * hertz / rate
+    a = sum(x * math.cos(w * i) for i, x in enumerate(segment))
+    b = sum(x * math.sin(w * i) for i, x in enumerate(segment))
+    total = sum(x * x for x in segment)
+    return 2 * (a * a + b * b) / n / total
+
+
+class Capture(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="ashcomb-sound-")
+        raw = os.path.join(cls.dir, "out.raw")
+        conf = os.path.join(cls.dir, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('</usr/share/alsa/alsa.conf>\n'
+                    'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % raw)
+        env = dict(os.environ, ALSA_CONFIG_PATH=conf)
+        start = time.monotonic()
+        r = subprocess.run([PLAYER], env=env, capture_output=True, timeout=30)
+        cls.elapsed = time.monotonic() - start
+        cls.stdout, cls.stderr, cls.status = r.stdout.decode(), r.stderr.decode(), r.returncode
+        cls.samples = array.array("h")
+        if os.path.exists(raw):
+            with open(raw, "rb") as f:
+                cls.samples.frombytes(f.read())
+        if sys.byteorder != "little":
+            cls.samples.byteswap()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def setUp(self):
+        self.assertEqual(self.status, 0, self.stderr)
+        self.assertTrue(self.stdout.startswith("device "), "the file device opened: " + self.stdout)
+        self.rate = int(self.stdout.split()[1])
+        self.runs = runs_of_sound(self.samples)
+
+    def tone_frames(self, count, duration):
+        ends = [math.floor(k * duration * TICK * self.rate) for k in range(count + 1)]
+        return ends
+
+    def check_run(self, run, tones, duration):
+        ends = self.tone_frames(len(tones), duration)
+        fade = self.rate * FADE_MS // 1000
+        self.assertEqual(len(run), ends[-1] + fade, "frames of the run (tones and fade-out)")
+        for k, hertz in enumerate(tones):
+            segment = run[ends[k]:ends[k + 1]]
+            expected = 2 * hertz * len(segment) / self.rate
+            got = crossings(segment)
+            self.assertTrue(math.floor(expected) - 1 <= got <= math.ceil(expected),
+                            "tone %d of %d Hz: %d zero crossings, expected about %.1f"
+                            % (k + 1, hertz, got, expected))
+
+    def test_three_runs_of_sound(self):
+        self.assertEqual(len(self.runs), 3)
+
+    def test_sweep_has_120_tones_of_a_tenth_tick_in_order(self):
+        self.check_run(self.runs[0], SWEEP, SHORT)
+        self.assertEqual(self.tone_frames(120, SHORT)[-1], 31648)  # 0.659 s at 48 kHz
+
+    def test_enter_is_the_click_then_the_rising_run(self):
+        self.check_run(self.runs[1], ENTER, SHORT)
+
+    def test_warning_buzz_lasts_two_ticks(self):
+        self.check_run(self.runs[2], [100], 2)
+
+    def test_the_click_is_band_limited(self):
+        # At 48 kHz a plain 10 kHz square wave folds its harmonics back into
+        # the audible range; the click is its fundamental alone.
+        click = self.runs[1][:self.tone_frames(1, SHORT)[1]]
+        self.assertGreater(share_at(click, 10000, self.rate), 0.97)
+
+    def test_sound_ends_softly_and_within_range(self):
+        for run in self.runs:
+            self.assertLess(abs(run[-1]), 200, "the fade-out ends near silence")
+        self.assertLess(max(abs(x) for x in self.samples), 32767 * 0.4)
+
+    def test_tones_take_their_time(self):
+        # The file device does not pace itself; the speaker does, so the
+        # sweep, the run and the buzz take about their length.
+        self.assertGreater(self.elapsed, 0.659 + 0.066 + 0.110 + 0.6 - 0.1)
+
+
+class SilentSpeaker(unittest.TestCase):
+    def test_no_device_keeps_the_timing(self):
+        d = tempfile.mkdtemp(prefix="ashcomb-sound-")
+        conf = os.path.join(d, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('</usr/share/alsa/alsa.conf>\npcm.!default "hw:nosuchcard"\n')
+        start = time.monotonic()
+        r = subprocess.run([PLAYER], env=dict(os.environ, ALSA_CONFIG_PATH=conf), capture_output=True,
+                           timeout=30)
+        elapsed = time.monotonic() - start
+        shutil.rmtree(d, ignore_errors=True)
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"silent\n", b""))
+        self.assertGreater(elapsed, 0.659 + 0.066 + 0.110 + 0.6 - 0.1)
+
+
+class ProgramSweeps(unittest.TestCase):
+    """The program itself: the start-up sweep, and the exit sweep heard to
+    its end although the program ends right after starting its last tone."""
+
+    def test_both_sweeps_are_heard_whole(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pty"))
+        import ptyharness as h
+        d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+        raw = os.path.join(d, "out.raw")
+        conf = os.path.join(d, "asound.conf")
+        with open(conf, "w") as f:
+            f.write('</usr/share/alsa/alsa.conf>\n'
+                    'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % raw)
+        t = h.Term([h.PROGRAM], cwd=d, alsa_config=conf)
+        self.assertEqual(t.wait_exit(10), 0)
+        samples = array.array("h")
+        with open(raw, "rb") as f:
+            samples.frombytes(f.read())
+        shutil.rmtree(d, ignore_errors=True)
+        rate = 48000
+        fade = rate * FADE_MS // 1000
+        runs = runs_of_sound(samples)
+        # The two sweeps may sound as one run when nothing waits between them.
+        tones = SWEEP * 2 if len(runs) == 1 else SWEEP
+        self.assertIn(len(runs), (1, 2))
+        for run in runs:
+            ends = [math.floor(k * SHORT * TICK * rate) for k in range(len(tones) + 1)]
+            self.assertEqual(len(run), ends[-1] + fade)
+            for k, hertz in enumerate(tones):
+                segment = run[ends[k]:ends[k + 1]]
+                expected = 2 * hertz * len(segment) / rate
+                self.assertTrue(math.floor(expected) - 1 <= crossings(segment) <= math.ceil(expected),
+                                "tone %d of %d Hz" % (k + 1, hertz))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
