@@ -1,13 +1,17 @@
 // The program on the terminal. Exit statuses: 0 after the exit screen, 1
 // after a fatal file error, 2 when not started from a terminal, 3 when the
 // terminal went away, 128 + n after termination signal n (130 for Ctrl-C).
+// --help, --version and --check print and end without the terminal.
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "console/terminal_host.h"
 
-int main() {
+int main(int argc, char** argv) {
+    if (auto status = ashcomb::handleCommandLine(argc, argv, std::cout, std::cerr)) return *status;
     if (auto missing = ashcomb::terminalMissing()) {
         std::fprintf(stderr, "ashcomb: %s\n", missing->c_str());
         return ashcomb::kNoTerminalStatus;

@@ -59,6 +59,8 @@ class WaysOut(unittest.TestCase):
 
     def test_normal_end_leaves_the_exit_screen(self):
         t = h.Term([h.PROGRAM], cwd=self.folder(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS))
+        t.wait_for("Basic Statistics")
+        t.send("\x1b")  # Esc on the attribute screen leaves through the exit screen
         self.assertEqual(t.wait_exit(), 0)
         h.usable_terminal_checks(self, t)
         self.assertIn("For Assistance and/or Snide Remarks:", t.screen.text())

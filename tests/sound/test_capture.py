@@ -174,6 +174,8 @@ class ProgramSweeps(unittest.TestCase):
             f.write('</usr/share/alsa/alsa.conf>\n'
                     'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % raw)
         t = h.Term([h.PROGRAM], cwd=d, alsa_config=conf)
+        t.wait_for("Basic Statistics", timeout=10)
+        t.send("\x1b")  # Esc on the attribute screen: its click, then the exit screen
         self.assertEqual(t.wait_exit(10), 0)
         samples = array.array("h")
         with open(raw, "rb") as f:
@@ -181,18 +183,23 @@ class ProgramSweeps(unittest.TestCase):
         shutil.rmtree(d, ignore_errors=True)
         rate = 48000
         fade = rate * FADE_MS // 1000
-        runs = runs_of_sound(samples)
-        # The two sweeps may sound as one run when nothing waits between them.
-        tones = SWEEP * 2 if len(runs) == 1 else SWEEP
-        self.assertIn(len(runs), (1, 2))
-        for run in runs:
+        # The tones may sound as one run or as several, as the waits between
+        # them fall; in every case they follow one another in this order.
+        expected = SWEEP + [10000] + SWEEP
+        position = 0
+        for run in runs_of_sound(samples):
+            count = next((n for n in range(1, len(expected) - position + 1)
+                          if math.floor(n * SHORT * TICK * rate) + fade == len(run)), None)
+            self.assertIsNotNone(count, "a run of %d frames fits no number of tones" % len(run))
+            tones = expected[position:position + count]
+            position += count
             ends = [math.floor(k * SHORT * TICK * rate) for k in range(len(tones) + 1)]
-            self.assertEqual(len(run), ends[-1] + fade)
             for k, hertz in enumerate(tones):
                 segment = run[ends[k]:ends[k + 1]]
-                expected = 2 * hertz * len(segment) / rate
-                self.assertTrue(math.floor(expected) - 1 <= crossings(segment) <= math.ceil(expected),
+                want = 2 * hertz * len(segment) / rate
+                self.assertTrue(math.floor(want) - 1 <= crossings(segment) <= math.ceil(want),
                                 "tone %d of %d Hz" % (k + 1, hertz))
+        self.assertEqual(position, len(expected))
 
 
 if __name__ == "__main__":
