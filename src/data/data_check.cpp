@@ -197,6 +197,25 @@ struct Reporter {
     }
 };
 
+// What the program's own loader makes of a file; an unreadable file is
+// reported here.
+enum class LoadVerdict { read, tooMany, pastEnd, unreadable };
+
+template <class Load>
+LoadVerdict loadAsTheProgramDoes(Load load, Reporter& rep) {
+    try {
+        load();
+        return LoadVerdict::read;
+    } catch (const DataFileRefused&) {
+        return LoadVerdict::tooMany;
+    } catch (const FileFailure& failure) {
+        if (failure.cause == FileCause::inputPastEnd) return LoadVerdict::pastEnd;
+        rep.out.unreadable = true;
+        rep.atFile(std::string("cannot be read: ") + causeText(failure.cause), "check the file and the disk");
+        return LoadVerdict::unreadable;
+    }
+}
+
 // Lines that end in anything but CR LF (the last line may have no end): the
 // first few one by one, then one finding for the rest.
 void checkLineEnds(Reporter& rep, bool skills) {
@@ -802,21 +821,10 @@ FileCheck checkSkillFile(const std::string& path) {
     if (!openFile(path, f, out)) return out;
     Reporter rep{f, out};
 
-    // What the program's own loader makes of the file.
-    bool empty = false, tooMany = false;
-    try {
-        out.records = loadSkillTable(path).skillCount();
-    } catch (const DataFileRefused&) {
-        tooMany = true;
-    } catch (const FileFailure& failure) {
-        if (failure.cause != FileCause::inputPastEnd) {
-            out.unreadable = true;
-            rep.atFile(std::string("cannot be read: ") + causeText(failure.cause), "check the file and the disk");
-            return out;
-        }
-        empty = true;
-    }
-    if (empty) {
+    const LoadVerdict verdict = loadAsTheProgramDoes([&] { out.records = loadSkillTable(path).skillCount(); }, rep);
+    if (verdict == LoadVerdict::unreadable) return out;
+    const bool tooMany = verdict == LoadVerdict::tooMany;
+    if (verdict == LoadVerdict::pastEnd) {
         rep.atFile("the file holds no record: the program stops with \"Input past end of file\"",
                    "write the skill records into it, one per line");
         return out;
@@ -870,18 +878,9 @@ FileCheck checkCareerFile(const std::string& path) {
     Reporter rep{f, out};
     const NameLists names = fillNameLists();
 
-    bool tooMany = false;
-    try {
-        out.records = loadCareerTable(path).careerCount();
-    } catch (const DataFileRefused&) {
-        tooMany = true;
-    } catch (const FileFailure& failure) {
-        if (failure.cause != FileCause::inputPastEnd) {
-            out.unreadable = true;
-            rep.atFile(std::string("cannot be read: ") + causeText(failure.cause), "check the file and the disk");
-            return out;
-        }
-    }
+    const LoadVerdict verdict = loadAsTheProgramDoes([&] { out.records = loadCareerTable(path).careerCount(); }, rep);
+    if (verdict == LoadVerdict::unreadable) return out;
+    const bool tooMany = verdict == LoadVerdict::tooMany;
     readItems(path, f, false);
     out.records = static_cast<int>(f.items.size() / 8);
 
