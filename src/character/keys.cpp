@@ -15,6 +15,8 @@ void playSweep(Console& console) {
     }
 }
 
+void playWarningBuzz(Console& console) { console.playTone(100, 2); }
+
 KeyEvent readKey(Console& console) {
     KeyEvent event;
     std::string press = console.waitKey();  // blocks in the host, never spins

@@ -23,6 +23,8 @@ KeyEvent readKey(Console& console);
 void playKeyClick(Console& console);
 void playEnterRun(Console& console);
 void playSweep(Console& console);
+// The low buzz that announces a warning: 100 Hz for 2 clock ticks.
+void playWarningBuzz(Console& console);
 
 inline bool isOrdinary(const KeyEvent& k, int code) { return k.extended == 0 && k.keyCode == code; }
 inline bool isExtended(const KeyEvent& k, int scan) { return k.extended == 1 && k.keyCode == scan; }

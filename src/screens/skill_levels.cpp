@@ -24,7 +24,7 @@ SkillStep refuse(Game& g, const char* warning) {
     Console& con = g.console;
     con.moveCursor(23, 1);
     con.setColor(12, 0);
-    con.playTone(100, 2);
+    playWarningBuzz(con);
     con.printText(warning);
     return SkillStep::keyLoop;
 }

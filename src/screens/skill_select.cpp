@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kMaxReference = 4;
 constexpr int kMaxDetail = 22;
-constexpr double kWarningHertz = 100;
-constexpr double kWarningTicks = 2;
 
 enum Warning {
     invalidReference = 1,
@@ -54,7 +52,7 @@ SkillStep showWarning(Game& g, const Attempt& attempt, int warningCode) {
     con.moveCursor(23, 1);
     con.setColor(12, 0);
     if (attempt.typedReference == "S15  ") warningCode = dividedIntoSubskills;
-    con.playTone(kWarningHertz, kWarningTicks);
+    playWarningBuzz(con);
     con.printText(warningText(warningCode));
     return SkillStep::redrawWithoutClearing;
 }

@@ -8,16 +8,13 @@ namespace ashcomb {
 namespace {
 using PS = PrintSeparator;
 
-constexpr double kWarningHertz = 100;
-constexpr double kWarningTicks = 2;
-
 // Below the "Saving " row and its empty row: the low warning buzz, the cause
 // in the console's words and the advice, both in light red from column 15,
 // an empty row, and the cursor at column 15 of the next row in light green,
 // where the file name is asked for again. Rows 1 to 24 scroll as usual when
 // the report or the next prompt runs past row 24.
 void reportSaveFailure(Console& con, FileCause cause) {
-    con.playTone(kWarningHertz, kWarningTicks);
+    playWarningBuzz(con);
     con.setColor(12, 0);
     con.printText("", PS::nextZone);
     con.printText(causeText(cause), PS::lineEnd);
