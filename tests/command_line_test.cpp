@@ -2,7 +2,6 @@
 // exit status it ends with.
 #include "app/command_line.h"
 
-#include <cstdlib>
 #include <sstream>
 
 #include "test_support.h"
@@ -31,8 +30,7 @@ Outcome run(std::vector<std::string> arguments) {
 }
 
 std::string fixture(const std::string& name) {
-    const char* source = std::getenv("ASHCOMB_SOURCE_DIR");
-    std::ifstream in(std::string(source ? source : ".") + "/tests/fixtures/check/clean/" + name, std::ios::binary);
+    std::ifstream in(test::sourceDir() / "tests/fixtures/check/clean" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -2,7 +2,6 @@
 // found at its line and column.
 #include "data/data_check.h"
 
-#include <cstdlib>
 #include <functional>
 
 #include "test_support.h"
@@ -14,8 +13,7 @@ using test::TempDir;
 using Lines = std::vector<std::string>;
 
 std::string fixturePath(const std::string& name) {
-    const char* source = std::getenv("ASHCOMB_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/fixtures/check/clean/" + name;
+    return (test::sourceDir() / "tests/fixtures/check/clean" / name).string();
 }
 
 std::string readFixture(const std::string& name) {

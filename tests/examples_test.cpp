@@ -2,7 +2,6 @@
 // and hold something for every feature a newcomer may want to try.
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -14,10 +13,7 @@
 namespace ashcomb {
 namespace {
 
-std::filesystem::path examplesDir() {
-    const char* source = std::getenv("ASHCOMB_SOURCE_DIR");
-    return source ? std::filesystem::path(source) / "examples" : std::filesystem::path();
-}
+using test::examplesDir;
 
 std::string bytesOf(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -1,6 +1,5 @@
 // Start-up, the fatal report of a data file, the flow to the exit screen and
 // the exit screen itself.
-#include <cstdlib>
 
 #include "app/fatal.h"
 #include "app/program.h"
@@ -12,6 +11,7 @@ namespace {
 
 using test::MemoryConsole;
 using test::TempDir;
+using test::copyExamples;
 using test::trimmedRow;
 
 const std::string kSkills =
@@ -153,15 +153,6 @@ TEST(StartUp, SweepPlaysOnTheClearedScreen) {
     Grid empty;
     for (int r = 1; r <= kTextRows; ++r)
         for (int c = 1; c <= kCols; ++c) ASSERT_EQ(host.atFirstTone.at(r, c), empty.at(r, c)) << r << "," << c;
-}
-
-// The examples folder of the source tree, copied into the test's folder.
-bool copyExamples(const TempDir& dir) {
-    const char* source = std::getenv("ASHCOMB_SOURCE_DIR");
-    if (!source) return false;
-    for (const char* name : {"skills.dat", "careers.dat"})
-        std::filesystem::copy_file(std::filesystem::path(source) / "examples" / name, dir.path() / name);
-    return true;
 }
 
 void expectExitScreen(const Grid& g) {

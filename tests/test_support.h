@@ -2,6 +2,7 @@
 // temporary folder to run in.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,6 +62,28 @@ public:
 private:
     std::filesystem::path path_, old_;
 };
+
+// The source tree: ASHCOMB_SOURCE_DIR when set, else where the tests were built from.
+inline std::filesystem::path sourceDir() {
+    const char* source = std::getenv("ASHCOMB_SOURCE_DIR");
+#ifdef ASHCOMB_SOURCE_TREE
+    if (!source) source = ASHCOMB_SOURCE_TREE;
+#endif
+    return source ? std::filesystem::path(source) : std::filesystem::path();
+}
+
+// The example data of the source tree; empty when the tree is unknown.
+inline std::filesystem::path examplesDir() {
+    return sourceDir().empty() ? std::filesystem::path() : sourceDir() / "examples";
+}
+
+// Copies the example data into a test's folder; false when there is none.
+inline bool copyExamples(const TempDir& dir) {
+    if (examplesDir().empty()) return false;
+    for (const char* name : {"skills.dat", "careers.dat"})
+        std::filesystem::copy_file(examplesDir() / name, dir.path() / name);
+    return true;
+}
 
 // A console over an in-memory host.
 struct MemoryConsole {

@@ -1,6 +1,5 @@
 // The typical run on the example data, from start-up to the sheet on disk and
 // the exit screen, on the in-memory console.
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/program.h"
@@ -12,10 +11,6 @@ namespace {
 using test::TempDir;
 using test::trimmedRow;
 
-std::filesystem::path examplesDir() {
-    const char* source = std::getenv("ASHCOMB_SOURCE_DIR");
-    return source ? std::filesystem::path(source) / "examples" : std::filesystem::path();
-}
 
 std::vector<std::string> sheetLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -27,10 +22,8 @@ std::vector<std::string> sheetLines(const std::string& text) {
 }
 
 TEST(TypicalRun, FromStartUpToTheSheetAndTheExitScreen) {
-    if (examplesDir().empty()) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
     TempDir dir;
-    for (const char* name : {"skills.dat", "careers.dat"})
-        std::filesystem::copy_file(examplesDir() / name, dir.path() / name);
+    if (!test::copyExamples(dir)) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
 
     // The rolls of this start; the user raises the ratings below 70 to 275.
     const long seconds = 12 * 3600 + 34 * 60 + 56;
