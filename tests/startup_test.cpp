@@ -4,6 +4,7 @@
 #include "app/fatal.h"
 #include "app/program.h"
 #include "character/keys.h"
+#include "skill_fixture.h"
 #include "test_support.h"
 
 namespace ashcomb {
@@ -94,6 +95,8 @@ TEST(StartUp, UnusableDataFileGivesTheFatalReport) {
             EXPECT_EQ(trimmedRow(g, 3), "$ ashcomb") << c.what;  // not cleared
             int row = 4;
             for (const auto& line : c.report) EXPECT_EQ(trimmedRow(g, row++), line) << c.what;
+            EXPECT_EQ(trimmedRow(g, row++), "For details, run ashcomb --check in " + dir.path().string())
+                << c.what;
             EXPECT_EQ(trimmedRow(g, row), "Hit any key to return to system") << c.what;
             EXPECT_EQ(trimmedRow(g, row + 1), "") << c.what;
             EXPECT_TRUE(m.host.tones.empty()) << c.what;
@@ -110,6 +113,34 @@ TEST(StartUp, UnusableDataFileGivesTheFatalReport) {
             EXPECT_TRUE(m.host.tones.empty()) << c.what;
         }
     }
+}
+
+// A host that writes a start-up report in its own way (a terminal: on its
+// normal screen, where the cursor stands) gets the lines and reads the key
+// itself; nothing is drawn on the grid.
+struct LineReportHost : MemoryHost {
+    bool showReport(const std::vector<std::string>& lines) override {
+        reports.push_back(lines);
+        return true;
+    }
+    std::vector<std::vector<std::string>> reports;
+};
+
+TEST(StartUp, AHostMayWriteTheReportAsLines) {
+    TempDir dir;
+    dir.write("skills.dat", kSkills);
+    LineReportHost host;
+    Console console(host);
+    host.type("x");
+    EXPECT_EQ(runProgram(console, 1000), kFatalExitStatus);
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports[0],
+              (std::vector<std::string>{"File not found", "(opening careers.dat for reading)",
+                                        "For details, run ashcomb --check in " + dir.path().string(),
+                                        "Hit any key to return to system"}));
+    EXPECT_EQ(host.presents, 0);  // the grid was never shown
+    EXPECT_EQ(host.keys.size(), 1u);
+    EXPECT_TRUE(host.tones.empty());
 }
 
 TEST(FatalReport, StartsOnANewRowAndTakesAnExtendedKeyAsOneKey) {
@@ -190,7 +221,7 @@ TEST(ScreenFlow, StartUpToTheExitScreen) {
 // the driver and no screen calls another, so the stack stays flat however
 // long a run is. Entering the loop at the exit screen runs that one screen
 // and ends.
-TEST(ScreenFlow, ExitScreenKeepsTheBackground) {
+TEST(ScreenFlow, ExitScreenStandsOnBlack) {
     MemoryConsole m;
     Character character;
     SkillTable skills;
@@ -202,18 +233,26 @@ TEST(ScreenFlow, ExitScreenKeepsTheBackground) {
     m.console.printText("left over");
     EXPECT_EQ(runScreenFlow(game, State::exitScreen), 0);
     expectExitScreen(m.grid());
+    EXPECT_EQ(trimmedRow(m.grid(), 4), "Ashcomb Character Generator v1.1: see man ashcomb and ashcomb --help.");
     for (int row : {4, 5, 7}) EXPECT_LE(trimmedRow(m.grid(), row).size(), 79u);
     EXPECT_EQ(m.console.cursorRow(), 9);
     EXPECT_EQ(m.console.cursorCol(), 1);
     EXPECT_EQ(m.host.tones, sweepTones());
+    EXPECT_EQ(runScreenFlow(game, State::end), 0);
+}
 
-    // The foreground alone is set: a red background stays red.
-    MemoryConsole red;
-    Game redGame{red.console, character, skills, careers, random, names};
-    red.console.setColor(0, 12);
-    runScreenFlow(redGame, State::exitScreen);
-    test::expectColour(red.grid(), 2, 1, kCols, 7, 4);
-    EXPECT_EQ(runScreenFlow(redGame, State::end), 0);
+// Esc on the skill screen with the cursor bar on a slot leaves 0 on 12
+// current; the exit screen is black all the same.
+TEST(ScreenFlow, ExitScreenIsBlackAfterEscOnAHighlightedSlot) {
+    test::SkillScreenRun t;
+    t.setSlot(1, test::rec::C1, 0, 1);
+    t.ext(scan::up);  // the bar onto slot 1
+    t.key(key::esc);
+    ASSERT_EQ(t.run(), State::exitScreen);
+    ASSERT_EQ(t.m.console.background() % 8, 4);  // the bar's red
+    EXPECT_EQ(runScreenFlow(t.game, State::exitScreen), 0);
+    expectExitScreen(t.grid());
+    expectExitScreen(t.m.host.shown);
 }
 
 }  // namespace

@@ -20,11 +20,24 @@ int main(int argc, char** argv) {
     std::tm local{};
     localtime_r(&now, &local);
     long seconds = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
+    ashcomb::RunOutcome outcome;
+    int status = 0;
     try {
         auto host = ashcomb::makeTerminalHost();
         ashcomb::Console console(*host);
-        return ashcomb::runProgram(console, seconds);
+        status = ashcomb::runProgram(console, seconds, &outcome);
     } catch (const ashcomb::TerminalEnded& ended) {
-        return ended.status;  // the host has given the terminal back
+        status = ended.status;
     }
+    // The host has given the terminal back: the files written are named below
+    // the last screen.
+    if (!outcome.sheetFile.empty()) std::printf("Character sheet saved to %s\n", outcome.sheetFile.c_str());
+    if (!outcome.rescueFile.empty())
+        std::fprintf(stderr, "ashcomb: the run was cut off; the character so far is kept in %s\n",
+                     outcome.rescueFile.c_str());
+    if (!outcome.rescueFailure.empty())
+        std::fprintf(stderr, "ashcomb: the run was cut off and the character could not be kept: %s\n",
+                     outcome.rescueFailure.c_str());
+    std::fflush(stdout);
+    return status;
 }

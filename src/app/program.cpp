@@ -1,32 +1,80 @@
 #include "app/program.h"
 
+#include <csignal>
+#include <ctime>
+
 #include "app/fatal.h"
 #include "character/keys.h"
 #include "screens/screens.h"
+#include "sheet/rescue.h"
 #include "sheet/save.h"
 
 namespace ashcomb {
 
 long seedFromTimeOfDay(long secondsSinceMidnight) { return secondsSinceMidnight / 2; }
 
+namespace {
+// The run was cut off without the user's choice: a hang-up, a terminate
+// signal or the terminal going away. Ctrl-C and Ctrl-\ are the user's, as Esc is.
+bool cutOff(int status) {
+    return status == kInputEndedStatus || status == 128 + SIGHUP || status == 128 + SIGTERM;
+}
+
+// From the Attribute chart on, the attributes are accepted (Enter at 275
+// points or in free choice, or "Y" at the accept prompt) and there is a
+// character to keep; on the exit screen it has been saved or given up.
+bool characterBuilt(State state) {
+    switch (state) {
+        case State::attributeChart:
+        case State::careerScreen:
+        case State::skillScreen:
+        case State::skillViewer:
+        case State::skillHelp:
+        case State::optionalRulePrompt:
+        case State::acceptanceChecks:
+        case State::save:
+            return true;
+        default:
+            return false;
+    }
+}
+
+State runState(Game& g, State state) {
+    switch (state) {
+        case State::roll: return runRoll(g);
+        case State::attributeScreen: return runAttributeScreen(g);
+        case State::attributeHelp: return runAttributeHelp(g);
+        case State::freeChoicePrompt: return runFreeChoicePrompt(g);
+        case State::acceptPrompt: return runAcceptPrompt(g);
+        case State::attributeChart: return runAttributeChart(g);
+        case State::careerScreen: return runCareerScreen(g);
+        case State::skillScreen: return runSkillScreen(g);
+        case State::skillViewer: return runSkillViewer(g);
+        case State::skillHelp: return runSkillHelp(g);
+        case State::optionalRulePrompt: return runOptionalRulePrompt(g);
+        case State::acceptanceChecks: return runAcceptanceChecks(g);
+        case State::save: return runSave(g);
+        case State::exitScreen: return runExitScreen(g);
+        case State::end: break;
+    }
+    return State::end;
+}
+}  // namespace
+
 int runScreenFlow(Game& g, State state) {
     while (state != State::end) {
-        switch (state) {
-            case State::roll: state = runRoll(g); break;
-            case State::attributeScreen: state = runAttributeScreen(g); break;
-            case State::attributeHelp: state = runAttributeHelp(g); break;
-            case State::freeChoicePrompt: state = runFreeChoicePrompt(g); break;
-            case State::acceptPrompt: state = runAcceptPrompt(g); break;
-            case State::attributeChart: state = runAttributeChart(g); break;
-            case State::careerScreen: state = runCareerScreen(g); break;
-            case State::skillScreen: state = runSkillScreen(g); break;
-            case State::skillViewer: state = runSkillViewer(g); break;
-            case State::skillHelp: state = runSkillHelp(g); break;
-            case State::optionalRulePrompt: state = runOptionalRulePrompt(g); break;
-            case State::acceptanceChecks: state = runAcceptanceChecks(g); break;
-            case State::save: state = runSave(g); break;
-            case State::exitScreen: state = runExitScreen(g); break;
-            case State::end: break;
+        try {
+            state = runState(g, state);
+        } catch (const TerminalEnded& ended) {
+            // The flag of the signal has been seen; the handler wrote nothing.
+            if (cutOff(ended.status) && characterBuilt(state)) {
+                try {
+                    g.outcome.rescueFile = writeRescueSheet(g, std::time(nullptr));
+                } catch (const FileFailure& failure) {
+                    g.outcome.rescueFailure = std::string(causeText(failure.cause)) + " (" + failure.where + ")";
+                }
+            }
+            throw;
         }
     }
     return 0;
@@ -34,13 +82,13 @@ int runScreenFlow(Game& g, State state) {
 
 State runExitScreen(Game& g) {
     Console& con = g.console;
-    con.setColor(7);
+    con.setColor(7, 0);  // on black, whatever the last screen left current
     con.clearScreen();
     const char* lines[] = {
         "",
         "For Assistance and/or Snide Remarks:",
         "",
-        "Ashcomb Character Generator v1.1: see README.md beside the program.",
+        "Ashcomb Character Generator v1.1: see man ashcomb and ashcomb --help.",
         "Edit skills.dat and careers.dat to change the skills and careers.",
         "",
         "Questions and bug reports go to the project's issue tracker.",
@@ -51,7 +99,7 @@ State runExitScreen(Game& g) {
     return State::end;
 }
 
-int runProgram(Console& console, long secondsSinceMidnight) {
+int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome) {
     Random random(static_cast<std::uint64_t>(seedFromTimeOfDay(secondsSinceMidnight)));
     const NameLists names = fillNameLists();
     Character character;
@@ -66,13 +114,20 @@ int runProgram(Console& console, long secondsSinceMidnight) {
         if (careers.careerCount() == 0)
             throw DataFileRefused(std::string(kCareerFile) + " holds no career; it needs at least one");
     } catch (const FileFailure& failure) {
-        return reportFatal(console, causeText(failure.cause), failure.where);
+        return reportFatal(console, causeText(failure.cause), failure.where, dataCheckHint(absolutePath(".")));
     } catch (const DataFileRefused& refused) {
-        return reportFatal(console, refused.what(), "");
+        return reportFatal(console, refused.what(), "", dataCheckHint(absolutePath(".")));
     }
     console.clearScreen();
     playSweep(console);
     Game game{console, character, skills, careers, random, names};
+    struct Tell {  // the files written reach the caller on every way out
+        const Game& game;
+        RunOutcome* outcome;
+        ~Tell() {
+            if (outcome) *outcome = game.outcome;
+        }
+    } tell{game, outcome};
     try {
         return runScreenFlow(game, State::roll);
     } catch (const FileFailure& failure) {

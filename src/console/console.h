@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/grid.h"
 #include "console/host.h"
@@ -49,6 +50,10 @@ public:
 
     // Shows the grid now (done before every wait and every tone).
     void present();
+
+    // Hands a report that ends the run before anything was shown to the
+    // host (Host::showReport); false when it is to be written on the grid.
+    bool showReport(const std::vector<std::string>& lines) { return host_.showReport(lines); }
 
     // Inspection
     const Grid& grid() const { return grid_; }

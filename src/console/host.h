@@ -5,10 +5,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/grid.h"
 
 namespace ashcomb {
+
+// The terminal went away (its input ended) or, in another host, the window
+// the program runs in closed.
+constexpr int kInputEndedStatus = 3;
+
+// Thrown by a host's key reading and tones when the run must end at once: a
+// termination signal came or the terminal went away. status is the exit
+// status (kInputEndedStatus, or 128 + n for signal n). The driver may still
+// write files on its way out; main returns the status once the host has
+// given the terminal back.
+struct TerminalEnded {
+    int status;
+};
 
 struct CursorState {
     int row = 1;
@@ -32,6 +46,15 @@ public:
     // Queues one tone; tones sound strictly one after another. Returns once
     // the tone has started (earlier tones may still be sounding before it).
     virtual void playTone(double hertz, double ticks) = 0;
+
+    // A report that ends the run before anything has been shown: writes the
+    // lines in the host's own way, waits for one key press and returns true.
+    // A host that shows such a report on its grid, as the console writes any
+    // text, returns false and the caller writes it there (the default).
+    virtual bool showReport(const std::vector<std::string>& lines) {
+        (void)lines;
+        return false;
+    }
 };
 
 }  // namespace ashcomb

@@ -67,6 +67,7 @@ public:
     void present(const Grid& grid, const CursorState& cursor) override;
     std::string nextKey(bool wait) override;
     void playTone(double hertz, double ticks) override;
+    bool showReport(const std::vector<std::string>& lines) override;
 
 private:
     enum class Ending { none, signal, terminalGone };
@@ -80,6 +81,7 @@ private:
     void showTooSmall();
     void serviceSignals();
     void waitForInput();
+    void readReportKey();
     [[noreturn]] void endRun(Ending how, int status);
     void leaveFullScreen();
     std::string screenText() const;
@@ -378,6 +380,61 @@ std::string TerminalHost::nextKey(bool wait) {
 void TerminalHost::playTone(double hertz, double ticks) {
     if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
     speaker_.play(hertz, ticks);
+}
+
+// Before the full-screen mode: the lines go where the cursor stands on the
+// terminal's normal screen, below what the shell showed, and stay in its
+// history; one key press is read without echo.
+bool TerminalHost::showReport(const std::vector<std::string>& lines) {
+    if (started_) return false;  // on the full screen the report is drawn on the grid
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+
+    termios shell{};
+    const bool haveModes = tcgetattr(0, &shell) == 0;
+    if (haveModes) {
+        termios modes = shell;
+        modes.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));  // signal keys (Ctrl-C) stay signals
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+        tcsetattr(0, TCSANOW, &modes);
+    }
+    struct RestoreModes {
+        bool active;
+        const termios& modes;
+        ~RestoreModes() {
+            if (active) tcsetattr(0, TCSANOW, &modes);
+        }
+    } restore{haveModes, shell};
+    readReportKey();
+    return true;
+}
+
+// One key press straight from the terminal: its first byte and whatever
+// follows it within the escape delay (the rest of an arrow key's sequence).
+void TerminalHost::readReportKey() {
+    for (;;) {
+        if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
+        pollfd fds[2] = {{0, POLLIN, 0}, {terminal_signals::wakeDescriptor(), POLLIN, 0}};
+        int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            endRun(Ending::terminalGone, kInputEndedStatus);
+        }
+        if (fds[1].revents != 0) terminal_signals::drainWake();
+        if (fds[0].revents & POLLIN) break;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(Ending::terminalGone, kInputEndedStatus);
+    }
+    char bytes[64];
+    ssize_t got = read(0, bytes, sizeof bytes);
+    if (got <= 0) endRun(Ending::terminalGone, kInputEndedStatus);
+    while (bytes[0] == 0x1b) {
+        pollfd more = {0, POLLIN, 0};
+        if (poll(&more, 1, kEscapeDelayMs) <= 0 || !(more.revents & POLLIN)) break;
+        if (read(0, bytes + 1, sizeof bytes - 1) <= 0) break;
+    }
 }
 
 void TerminalHost::endRun(Ending how, int status) {

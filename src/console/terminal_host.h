@@ -2,9 +2,11 @@
 //
 // The full-screen mode starts with the first present(), so whatever the
 // program does before it first shows something (loading its data files)
-// happens while the terminal still shows what it showed. The host ends the
-// full-screen mode when it is destroyed and leaves the last screen (the
-// exit screen, a fatal report) on the terminal's normal screen.
+// happens while the terminal still shows what it showed; a report that ends
+// the run before that (a data file that cannot be used) is written there as
+// lines, where the cursor stands, and never starts the full-screen mode. The
+// host ends the full-screen mode when it is destroyed and leaves the last
+// screen (the exit screen, a fatal report) on the terminal's normal screen.
 #pragma once
 
 #include <memory>
@@ -17,15 +19,10 @@ namespace ashcomb {
 
 // Exit statuses of the ways out that the host decides.
 constexpr int kNoTerminalStatus = 2;   // not started from a usable terminal
-constexpr int kInputEndedStatus = 3;   // the terminal went away (its input ended)
+// kInputEndedStatus (console/host.h): the terminal went away (its input ended).
 // A termination signal n (SIGINT, SIGTERM, SIGHUP, SIGQUIT) ends with 128 + n.
-
-// Thrown by the host's key reading and tones when the run must end at once:
-// a termination signal came or the terminal went away. Catch it in main and
-// return its status; the host restores the terminal when it is destroyed.
-struct TerminalEnded {
-    int status;
-};
+// Both throw TerminalEnded (console/host.h); the host restores the terminal
+// when it is destroyed.
 
 // Why the program cannot run here (standard input or output is not a
 // terminal), or nothing.

@@ -281,4 +281,20 @@ void TextWriter::close() {
     pending_.release();
 }
 
+// ---- names -----------------------------------------------------------------
+
+std::string absolutePath(const std::string& name) {
+    if (char* real = realpath(name.c_str(), nullptr)) {
+        std::string path = real;
+        std::free(real);
+        return path;
+    }
+    if (!name.empty() && name[0] == '/') return name;
+    char* here = getcwd(nullptr, 0);
+    if (!here) return name;
+    std::string path = here;
+    std::free(here);
+    return (path == "/" ? path : path + "/") + name;
+}
+
 }  // namespace ashcomb

@@ -105,4 +105,8 @@ private:
     long column_ = 1;
 };
 
+// The absolute path of a file that exists (links followed), or of the name
+// in the current directory.
+std::string absolutePath(const std::string& name);
+
 }  // namespace ashcomb

@@ -2,6 +2,8 @@
 // driver owns, and the states of the screen flow.
 #pragma once
 
+#include <string>
+
 #include "character/character.h"
 #include "character/random.h"
 #include "console/console.h"
@@ -35,6 +37,13 @@ struct SkillScreenState {
     int pendingDetailSlot = 0;
 };
 
+// The files a run has written, named on the terminal once it is given back.
+struct RunOutcome {
+    std::string sheetFile;      // the saved character sheet, absolute path
+    std::string rescueFile;     // the character kept when the run was cut off, absolute path
+    std::string rescueFailure;  // why it could not be kept
+};
+
 struct Game {
     Console& console;
     Character& character;
@@ -43,6 +52,7 @@ struct Game {
     Random& random;
     const NameLists& names;
     SkillScreenState skillScreen{};
+    RunOutcome outcome{};
 };
 
 }  // namespace ashcomb

@@ -69,7 +69,11 @@ void writeCharacterSheet(TextWriter& out, const Character& ch, const SkillTable&
                          const std::string& characterName) {
     out.printText("", PS::lineEnd);
     out.printText("Character: " + characterName, PS::lineEnd);
-    out.printText("Occupation Type: " + careers.career(ch.careerIndex).careerName, PS::lineEnd);
+    // A sheet kept before a career was chosen names none.
+    const std::string career = ch.careerIndex >= 1 && ch.careerIndex <= careers.careerCount()
+                                   ? careers.career(ch.careerIndex).careerName
+                                   : std::string();
+    out.printText("Occupation Type: " + career, PS::lineEnd);
     out.printText("", PS::lineEnd);
     out.printText("", PS::lineEnd);
     out.printText("Attribute Chart", PS::lineEnd);

@@ -54,6 +54,7 @@ State runSave(Game& g) {
         con.printText("", PS::lineEnd);
         try {
             saveSheetFile(g, fileName, characterName);
+            g.outcome.sheetFile = absolutePath(fileName);
             return State::exitScreen;
         } catch (const FileFailure& failure) {
             reportSaveFailure(con, failure.cause);

@@ -63,12 +63,16 @@ def level_cost(record, level):
 
 
 class Walk:
-    def __init__(self, test, rows=24, term="xterm-256color"):
+    def __init__(self, test, rows=24, term="xterm-256color", stderr_file=None):
+        """stderr_file: where the program's standard error goes (else the
+        terminal)."""
         self.dir = tempfile.mkdtemp(prefix="ashcomb-walk-")
         for name in ("skills.dat", "careers.dat"):
             shutil.copy(os.path.join(EXAMPLES, name), self.dir)
         test.addCleanup(shutil.rmtree, self.dir, True)
-        self.t = h.Term([h.PROGRAM], rows=rows, term=term, cwd=self.dir)
+        argv = [h.PROGRAM] if stderr_file is None else \
+            ["/bin/sh", "-c", 'exec "$0" 2>"$1"', h.PROGRAM, stderr_file]
+        self.t = h.Term(argv, rows=rows, term=term, cwd=self.dir)
         test.addCleanup(self.t.close)
         self.test = test
         self.keys = []  # what was pressed, in grid_replay's names

@@ -70,6 +70,11 @@ class TypicalRun(unittest.TestCase):
         self.assertEqual(t.wait_exit(10), 0)
         h.usable_terminal_checks(self, t)
         self.assertIn("For Assistance and/or Snide Remarks:", t.screen.text())
+        # Below the exit screen: the one line that names the file written.
+        saved = "Character sheet saved to " + os.path.join(os.path.realpath(w.dir), FILE)
+        text = t.screen.text()
+        self.assertIn(saved, text)
+        self.assertLess(text.index("For Assistance and/or Snide Remarks:"), text.index(saved))
 
         with open(os.path.join(w.dir, FILE), "rb") as f:
             sheet = f.read()

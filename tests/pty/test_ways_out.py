@@ -31,7 +31,7 @@ class WaysOut(unittest.TestCase):
         t = h.Term([h.PROGRAM], cwd=self.folder(), term=term, **kwargs)
         for text in REPORT:
             t.wait_for(text)
-        self.assertTrue(t.screen.alternate, "the report is on the full screen")
+        self.assertFalse(t.screen.alternate, "the report is on the terminal's normal screen")
         return t
 
     def test_missing_data_file_reports_waits_for_a_key_and_leaves_the_report(self):
@@ -43,6 +43,24 @@ class WaysOut(unittest.TestCase):
         for line in REPORT:
             self.assertIn(line, text, "the report stays on the normal screen")
         self.assertLess(text.index(REPORT[0]), text.index(REPORT[1]))
+
+    def test_start_up_report_stays_below_what_the_terminal_showed(self):
+        # careers.dat is missing; skills.dat is read first and is fine.
+        d = self.folder(skills=h.TINY_SKILLS)
+        t = h.Term(["/bin/sh", "-c", 'echo "$ before the program"; exec "$0"', h.PROGRAM], cwd=d)
+        report = ["$ before the program", "File not found", "(opening careers.dat for reading)",
+                  "For details, run ashcomb --check in " + os.path.realpath(d),
+                  "Hit any key to return to system"]
+        t.wait_for(report[-1])
+        self.assertFalse(t.screen.alternate, "the full screen was never entered")
+        self.assertNotIn(b"\x1b[?1049h", bytes(t.raw))
+        self.assertEqual([t.screen.row_text(r).rstrip() for r in range(1, 6)], report)
+        t.send("x")
+        self.assertEqual(t.wait_exit(), 1)
+        h.usable_terminal_checks(self, t)
+        # Nothing cleared, nothing written again, the key not echoed.
+        self.assertEqual(t.screen.text().rstrip(), "\n".join(report))
+        self.assertEqual(bytes(t.raw).count(b"File not found"), 1)
 
     def test_no_sound_device_stays_silent_on_the_screen(self):
         # alsa-lib complains on stderr when the device does not open ("ALSA
