@@ -200,7 +200,7 @@ TEST(RandomRuns, EveryRunEndsThroughEscOrASaveWithThePointsConserved) {
     const CareerTable exampleCareers = loadCareerTable(test::examplesDir() / kCareerFile);
     const NameLists names = fillNameLists();
 
-    constexpr int kRuns = 300;
+    constexpr int kRuns = 600;
     std::mt19937_64 seeds(20261223);
     int saved = 0, leftWithEsc = 0;
     long skillScreenKeys = 0, keys = 0;
