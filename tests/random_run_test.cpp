@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <numeric>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "app/program.h"
@@ -135,6 +134,32 @@ std::string zone(int value) {
     return s;
 }
 
+// Whether `s` is Ful, Hlf and Qtr after the Att field, each padded as the
+// sheet pads it: Ful ends in column 51 below 1000, Hlf and Qtr get one more
+// blank below 10, and one blank ends the line.
+bool ratedValues(const std::string& s) {
+    size_t i = 0;
+    auto run = [&](auto test) {
+        size_t start = i;
+        while (i < s.size() && test(s[i])) ++i;
+        return s.substr(start, i - start);
+    };
+    auto blanks = [&] { return run([](char c) { return c == ' '; }).size(); };
+    auto number = [&] {
+        std::string d = run([](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        return d.empty() || d.size() > 4 ? -1 : std::stoi(d);
+    };
+    const size_t b1 = blanks();
+    const int ful = number();
+    const size_t b2 = blanks();
+    const int hlf = number();
+    const size_t b3 = blanks();
+    const int qtr = number();
+    const size_t last = blanks();
+    return i == s.size() && ful >= 0 && hlf >= 0 && qtr >= 0 && last == 1 &&
+           b1 == 2u + (ful < 100) + (ful < 10) && b2 == 4u + (hlf < 10) && b3 == 4u + (qtr < 10);
+}
+
 // The sheet read back: its lines in the layout of a sheet, with the
 // character's attributes, career and skills where they belong.
 void expectSheetLayout(const std::string& text, const Character& ch, const SkillTable& skills,
@@ -166,7 +191,6 @@ void expectSheetLayout(const std::string& text, const Character& ch, const Skill
     EXPECT_EQ(lines[21], "#    Skill                    Lvl   Pts   Att   Ful   Hlf   Qtr");
     EXPECT_EQ(lines[22], std::string(63, '-'));
     EXPECT_EQ(lines.back(), "");
-    static const std::regex rated(R"(^ {2,4}\d+ {4,5}\d+ {4,5}\d+ $)");
     size_t at = 23;
     for (int j = 1; j <= ch.slotCount; ++j, ++at) {
         if (j > 1 && (j - 1) % 5 == 0) {
@@ -186,7 +210,7 @@ void expectSheetLayout(const std::string& text, const Character& ch, const Skill
         if (rest != " -     -     -     -") {
             const std::string field = rest.substr(0, 4);
             EXPECT_TRUE(field == record.substr(30, 4) || field == record.substr(35, 4)) << line;
-            EXPECT_TRUE(std::regex_match(rest.substr(4), rated)) << line;
+            EXPECT_TRUE(ratedValues(rest.substr(4))) << line;
             EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[50])) && line[51] == ' ')
                 << "Ful ends in column 51: " << line;
         }
