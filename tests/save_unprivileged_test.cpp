@@ -56,6 +56,11 @@ void readOnlyFileAndFolder() {
     fs::create_directory(dir.path() / "locked");
     dir.write("locked/old.txt", "old sheet");
     fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    // Opened again before the folder is removed, whatever happens.
+    struct Reopen {
+        fs::path folder;
+        ~Reopen() { fs::permissions(folder, fs::perms::owner_all); }
+    } reopen{dir.path() / "locked"};
     expectRefused("locked/new.txt", dir.path() / "locked");
     expectRefused("locked/old.txt", dir.path() / "locked");
     EXPECT_EQ(dir.read("locked/old.txt"), "old sheet");
