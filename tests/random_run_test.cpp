@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <numeric>
 #include <random>
-#include <sstream>
 
 #include "app/program.h"
 #include "screens/prerequisite.h"
@@ -20,8 +19,9 @@ constexpr long kRandomKeysPerRun = 500;
 // without an end is a run that cannot be left.
 constexpr long kEndingKeys = 400;
 
-struct RunEnded : std::runtime_error {
-    explicit RunEnded(const Grid& shown) : std::runtime_error("the run did not end within its keys; the screen:\n" + picture(shown)) {}
+struct RunDidNotEnd : std::runtime_error {
+    explicit RunDidNotEnd(const Grid& shown)
+        : std::runtime_error("the run did not end within its keys; the screen:\n" + picture(shown)) {}
     static std::string picture(const Grid& g) {
         std::string s;
         for (int r = 1; r <= kRows; ++r) s += test::trimmedRow(g, r) + "\n";
@@ -53,7 +53,7 @@ public:
             static const char* const leaving[] = {"\x1b", "n", "0", "1", "x", "\r"};
             k = leaving[pick(6)];
         } else {
-            throw RunEnded(shown);
+            throw RunDidNotEnd(shown);
         }
         ++served;
         last = k;
