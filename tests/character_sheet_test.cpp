@@ -144,6 +144,31 @@ TEST(CharacterSheet, AttributeFieldChoice) {
     }
 }
 
+TEST(CharacterSheet, EqualFieldValuesGiveTheFirstField) {
+    // Two fields naming different attributes of the same value: the Att
+    // column shows the first of them, whichever it is.
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* values;  // columns 43 to the end
+    } cases[] = {
+        {"REF", "INT", "REF    45    23    12 "},   // REF 45, INT 45
+        {"INT", "REF", "INT    45    23    12 "},
+        {"hWIL", "REF", "hWIL   45    23    12 "},  // half of WIL 90, REF 45
+        {"REF", "hWIL", "REF    45    23    12 "},
+    };
+    for (const Case& c : cases) {
+        SheetGame f;
+        f.ch.currentRating[3] = 45;  // INT
+        f.ch.currentRating[4] = 90;  // WIL
+        int n = f.addRecord({.code = "S1", .name = "Survey", .first = c.first, .second = c.second});
+        f.addSlot(n, 0, 2);
+        std::vector<std::string> skills = skillPart(writeSheet(f));
+        ASSERT_EQ(skills.size(), 1u);
+        EXPECT_EQ(skills[0].substr(42), c.values) << c.first << "/" << c.second;
+    }
+}
+
 TEST(CharacterSheet, LevelStepOfTenForAnE) {
     struct Case {
         char step;
@@ -175,6 +200,11 @@ TEST(CharacterSheet, PaddingOfSmallAndLargeValues) {
     } cases[] = {
         // points of 10 and more start in column 37 and end in 38
         {45, 5, 12, ' ', "  5    12    REF    70    48    37 "},
+        {45, 5, 10, ' ', "  5    10    REF    70    48    37 "},
+        {45, 0, 9, ' ', "  0     9    REF    45    23    12 "},
+        // a Ful of exactly 100 has no leading blank
+        {75, 5, 10, ' ', "  5    10    REF   100    63    44 "},
+        {74, 5, 10, ' ', "  5    10    REF    99    62    44 "},
         // single-digit values get their extra blanks
         {3, 0, 2, ' ', "  0     2    REF     3     2     1 "},
         // a Ful of 100 or more ends in column 51 all the same

@@ -14,8 +14,7 @@ struct Held {
 };
 
 // Evaluates the slot `j` of a character holding `slots`, in record order.
-int unmet(std::vector<Held> slots, int j, char optionalRule = 'N') {
-    SkillTable t = test::fixtureTable();
+int unmetIn(const SkillTable& t, std::vector<Held> slots, int j, char optionalRule = 'N') {
     Character ch;
     ch.optionalRule = optionalRule;
     for (const Held& h : slots) {
@@ -24,6 +23,10 @@ int unmet(std::vector<Held> slots, int j, char optionalRule = 'N') {
             SkillSlot{h.record, columns(t.record(h.record), 6, 29), 1, h.level};
     }
     return evaluatePrerequisite(ch, t, j);
+}
+
+int unmet(std::vector<Held> slots, int j, char optionalRule = 'N') {
+    return unmetIn(test::fixtureTable(), slots, j, optionalRule);
 }
 
 TEST(Prerequisite, NoCodesNeverUnmet) {
@@ -40,6 +43,25 @@ TEST(Prerequisite, OnlySecondCodeWhenFirstIsBlank) {
     // E5 has a blank column 51 and E3a in columns 56-59.
     EXPECT_EQ(unmet({{rec::E3a, 0}, {rec::E5, 0}}, 2), 0);
     EXPECT_EQ(unmet({{rec::E3, 0}, {rec::E5, 0}}, 2), 1);
+}
+
+TEST(Prerequisite, SecondCodeOfOneCharacter) {
+    // "L" and three blanks in columns 56-59: the language record, whose
+    // columns 1-4 are "L" and three blanks. E7 has nothing in columns 51-54,
+    // E8 has C1 there.
+    SkillTable t = test::fixtureTable();
+    t.records.push_back(test::makeRecord("E7", "Linguistics", "1/1/1 ", "", "L"));
+    const int e7 = t.skillCount();
+    t.records.push_back(test::makeRecord("E8", "Philology", "1/1/1 ", "C1", "L"));
+    const int e8 = t.skillCount();
+    ASSERT_EQ(columns(t.record(e7), 51, 59), "     L   ");
+    EXPECT_EQ(unmetIn(t, {{e7, 0}}, 1), 1);
+    EXPECT_EQ(unmetIn(t, {{rec::L, 0}, {e7, 0}}, 2), 0);
+    EXPECT_EQ(unmetIn(t, {{rec::L, 0}, {e7, 2}}, 2, 'Y'), 1);
+    EXPECT_EQ(unmetIn(t, {{rec::L, 2}, {e7, 2}}, 2, 'Y'), 0);
+    EXPECT_EQ(unmetIn(t, {{e8, 0}}, 1), 1);
+    EXPECT_EQ(unmetIn(t, {{rec::L, 0}, {e8, 0}}, 2), 0);
+    EXPECT_EQ(unmetIn(t, {{rec::C1, 0}, {e8, 0}}, 2), 0);
 }
 
 TEST(Prerequisite, CodeMatchesAllFourColumns) {

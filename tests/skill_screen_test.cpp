@@ -120,11 +120,15 @@ TEST(SkillScreenLayout, RowsAreThirtySevenColumnsForOneAndTwoDigitPoints) {
     t.setSlot(2, rec::E1, 3, 12);
     t.setSlot(16, rec::G1, 5, 99);
     for (int j = 3; j <= 15; ++j) t.setSlot(j, rec::C2, 0, 1);  // order does not matter for drawing
+    t.setSlot(17, rec::G2, 2, 10);
+    t.setSlot(18, rec::G3, 1, 9);
     t.run();
     const Grid& g = t.grid();
     EXPECT_EQ(textAt(g, 3, 1, 38), "C1   " + text24("Pistol") + " " + " 3 " + " " + " 7 " + " ");
     EXPECT_EQ(textAt(g, 4, 1, 38), "E1   " + text24("Mathematics") + " " + " 3 " + " 12 " + " ");
     EXPECT_EQ(textAt(g, 3, 41, 78), "G1   " + text24("Swimming") + " " + " 5 " + " 99 " + " ");
+    EXPECT_EQ(textAt(g, 4, 41, 78), "G2   " + text24("Art") + " " + " 2 " + " 10 " + " ");
+    EXPECT_EQ(textAt(g, 5, 41, 78), "G3   " + text24(test::kName22) + " " + " 1 " + " " + " 9 " + " ");
     EXPECT_EQ(textAt(g, 3, 32, 32), "3");
     EXPECT_EQ(textAt(g, 3, 36, 36), "7");
     EXPECT_EQ(textAt(g, 4, 36, 36), "2");

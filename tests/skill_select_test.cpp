@@ -187,6 +187,43 @@ TEST(AdditionChecks, SubskillWarningForS15) {
     EXPECT_EQ(u.message(), "Warning: An invalid skill # was detected.");
 }
 
+// With a record S15 in the table the subskill warning stands in for any
+// warning that was due, and a record that passes the checks is added.
+TEST(AdditionChecks, SubskillWarningInPlaceOfTheOtherWarnings) {
+    auto withS15 = [](SkillScreenRun& t) {
+        t.skills.records.push_back(test::makeRecord("S15", "Forgery", "6/1/1 "));
+        return t.skills.skillCount();
+    };
+    SkillScreenRun poor;  // cannot afford its 6 points
+    withS15(poor);
+    poor.ch.pointsLeft[3] = 2;
+    poor.ch.pointsLeft[kSpare] = 3;
+    poor.type("S15").enter();
+    poor.run();
+    EXPECT_EQ(poor.message(), "Warning: This skill has been divided into subskills.");
+    EXPECT_EQ(poor.m.host.tones.back(), kWarningTone);
+    EXPECT_EQ(poor.ch.slotCount, 0);
+    EXPECT_EQ(poor.points(3), 2);
+    EXPECT_EQ(poor.points(kSpare), 3);
+
+    SkillScreenRun twice;  // already held and not repeatable
+    const int s15 = withS15(twice);
+    twice.setSlot(1, s15, 0, 6);
+    twice.type("s15").enter();
+    twice.run();
+    EXPECT_EQ(twice.message(), "Warning: This skill has been divided into subskills.");
+    EXPECT_EQ(twice.ch.slotCount, 1);
+
+    SkillScreenRun added;  // nothing due: no warning
+    const int index = withS15(added);
+    added.type("S15").enter();
+    added.run();
+    EXPECT_EQ(added.message(), "");
+    ASSERT_EQ(added.ch.slotCount, 1);
+    EXPECT_EQ(added.slot(1).skillIndex, index);
+    EXPECT_EQ(added.points(3), 4);
+}
+
 TEST(AdditionChecks, NonRepeatableSkillTwice) {
     SkillScreenRun t;
     t.type("C1").enter().type("C1").enter();
@@ -357,6 +394,17 @@ TEST(DetailPrompt, AcceptedAndIgnoredCharacters) {
     EXPECT_EQ(textAt(t.grid(), 3, 1, 29), "G2   " + text24("Art: Oil pastels 2/3!"));
     expectColour(t.grid(), 4, 1, 37, 0, kRed);
     EXPECT_EQ(t.message(), "");
+}
+
+TEST(DetailPrompt, DigitsZeroToNineAndTheBoundsOfTheCodes) {
+    // Codes 33 to 57 are taken, "9" (57) the last of them; 58 (":") and 64
+    // ("@") are not; the blank, "A" to "Z" and "a" to "z" are.
+    SkillScreenRun t;
+    t.type("G2").enter();
+    t.type("!0189:@AZaz 9").enter();
+    t.run();
+    EXPECT_EQ(t.slotText(1), text24("Art: !0189AZaz 9"));
+    EXPECT_EQ(textAt(t.grid(), 3, 1, 29), "G2   " + text24("Art: !0189AZaz 9"));
 }
 
 TEST(DetailPrompt, BackspaceEchoAndTheLimit) {

@@ -202,7 +202,8 @@ class Tmux:
         with open(alsa, "w") as f:
             f.write("</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n")
         self.base = ["tmux", "-L", self.socket, "-f", conf]
-        env = dict(os.environ, LANG="C.UTF-8", ALSA_CONFIG_PATH=alsa)
+        # The socket goes in the folder too (tmux leaves it behind).
+        env = dict(os.environ, LANG="C.UTF-8", ALSA_CONFIG_PATH=alsa, TMUX_TMPDIR=folder)
         env.pop("TMUX", None)
         self.env = env
         subprocess.run(self.base + ["new-session", "-d", "-x", str(COLS), "-y", str(ROWS), "-c", folder,

@@ -7,6 +7,7 @@ few things ncurses uses that it lacks (repeat, scroll up/down, the
 alternate screen, erasing rows it has not drawn yet).
 """
 
+import atexit
 import os
 import signal
 import subprocess
@@ -181,6 +182,13 @@ class Stream(pyte.ByteStream):
 _null_alsa_config = None
 
 
+def _remove_file(path):
+    try:
+        os.unlink(path)
+    except FileNotFoundError:
+        pass
+
+
 def null_alsa_config():
     """An ALSA configuration whose default device plays into nothing, so the
     tests never sound a real speaker."""
@@ -189,6 +197,7 @@ def null_alsa_config():
         fd, path = tempfile.mkstemp(prefix="ashcomb-alsa-", suffix=".conf")
         with os.fdopen(fd, "w") as f:
             f.write("</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n")
+        atexit.register(_remove_file, path)  # the tests leave nothing behind
         _null_alsa_config = path
     return _null_alsa_config
 

@@ -135,7 +135,10 @@ class Glyphs(unittest.TestCase):
         # A real tmux, read back through its own screen capture with the
         # attributes; tmux passes blinking on.
         sock = "ashcomb-test-%d" % os.getpid()
-        env = h.child_env("xterm-256color")
+        # tmux leaves its socket behind when the server ends: keep it in a
+        # folder of the test's own, removed afterwards.
+        sockets = tempfile.mkdtemp(prefix="ashcomb-tmux-")
+        env = h.child_env("xterm-256color", extra={"TMUX_TMPDIR": sockets})
         tmux = ["tmux", "-L", sock, "-f", "/dev/null"]
         try:
             subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", h.DEMO],
@@ -157,6 +160,7 @@ class Glyphs(unittest.TestCase):
             subprocess.run(tmux + ["send-keys", "C-x"], env=env)
         finally:
             subprocess.run(tmux + ["kill-server"], env=env, capture_output=True)
+            shutil.rmtree(sockets, ignore_errors=True)
 
 
 if __name__ == "__main__":
