@@ -6,7 +6,9 @@
 #include <map>
 #include <optional>
 #include <sys/stat.h>
+#if !defined(__EMSCRIPTEN__)
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include "console/console.h"
@@ -230,6 +232,10 @@ std::string randomLetters(int attempt) {
     return letters;
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser's file system keeps no extended attributes.
+bool copyAttributes(const std::string&, int) { return true; }
+#else
 // The extended attributes of a file, ACLs among them: name and value.
 using Attributes = std::map<std::string, std::string>;
 
@@ -294,6 +300,7 @@ bool copyAttributes(const std::string& path, int fd) {
     has = attributesOf(fd);
     return has && *has == *wanted;
 }
+#endif
 }  // namespace
 
 TextWriter TextWriter::openReplacing(const std::string& name) {
