@@ -325,7 +325,7 @@ TextWriter TextWriter::openReplacing(const std::string& name) {
     for (int attempt = 0; fd < 0; ++attempt) {
         tempName = prefix + ".ashcomb-save-" + randomLetters(attempt) + ".tmp";
         errno = 0;
-        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // read back in place
         if (fd < 0 && (errno != EEXIST || attempt >= 99)) throw FileFailure(openCause(target, errno), where);
     }
     TextWriter writer;
@@ -395,15 +395,23 @@ void TextWriter::close() {
         flushed = false;
         err = errno;
     }
+    // The text is read back from the temporary file through a descriptor of
+    // its own: the file's mode may be one that forbids opening it again.
+    int text = flushed && pending_.active() && inPlace_ ? fcntl(fileno(f), F_DUPFD_CLOEXEC, 0) : -1;
+    if (flushed && pending_.active() && inPlace_ && text < 0) {
+        flushed = false;
+        err = errno;
+    }
     bool closed = std::fclose(f) == 0;
     if (!closed && err == 0) err = errno;
     if (!flushed || !closed) {
+        if (text >= 0) ::close(text);
         pending_.discard();
         throw FileFailure(causeFromErrno(err), "writing " + name_);
     }
     if (!pending_.active()) return;
     if (inPlace_) {
-        rewriteInPlace();
+        rewriteInPlace(text);
         return;
     }
     if (std::rename(pending_.path().c_str(), target_.c_str()) != 0) {
@@ -433,17 +441,16 @@ void TextWriter::syncFolder() {
     if (err != 0 && err != EINVAL) throw FileFailure(causeFromErrno(err), "writing " + name_);
 }
 
-// The whole text is safe in the temporary file: it is copied over the named
-// file from its start, the rest cut off, and synced; the temporary file then
-// goes. Once the named file has been opened for this, a failure keeps the
-// temporary file and names it.
-void TextWriter::rewriteInPlace() {
+// The whole text is safe in the temporary file (read through in): it is
+// copied over the named file from its start, the rest cut off, and synced;
+// the temporary file then goes. Once the named file has been opened for
+// this, a failure keeps the temporary file and names it.
+void TextWriter::rewriteInPlace(int in) {
     const std::string where = "writing " + name_;
-    int in = ::open(pending_.path().c_str(), O_RDONLY | O_CLOEXEC);
-    int out = in < 0 ? -1 : ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    int out = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     if (out < 0) {  // the named file is untouched
         FileFailure failure(openCause(target_, errno), where);
-        if (in >= 0) ::close(in);
+        ::close(in);
         pending_.discard();
         throw failure;
     }
@@ -458,7 +465,7 @@ void TextWriter::rewriteInPlace() {
     char buffer[8192];
     off_t total = 0;
     for (;;) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
+        ssize_t n = ::pread(in, buffer, sizeof buffer, total);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) keep(errno);
         if (n == 0) break;

@@ -109,7 +109,7 @@ public:
 
 private:
     void write(const std::string& text);
-    void rewriteInPlace();
+    void rewriteInPlace(int text);
     void syncFolder();
 
     PendingFile pending_;  // declared first: removed after the file is closed
