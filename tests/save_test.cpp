@@ -464,6 +464,7 @@ TEST(Save, AnotherOwnersFileKeepsOwnerGroupAndMode) {
         {"another user's group-writable file", 65533, 65534, 0664},
         {"the saver's file in a group the saver is not in", 65534, 0, 0640},
         {"another user's file that others may write", 65533, 65533, 0606},
+        {"another user's file that no one may read", 65533, 65533, 0222},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
