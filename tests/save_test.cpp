@@ -17,7 +17,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 
 #include "sheet/character_sheet.h"
@@ -642,15 +641,16 @@ TEST(SaveFailure, RewritingInPlaceFailsAndTheSheetIsKept) {
     const Grid& g = f.grid();
     EXPECT_EQ(trimmedRow(g, 17), std::string(14, ' ') + "Disk full");
     std::string kept = trimmedRow(g, 18);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(kept, m, std::regex(" {14}The whole sheet is kept in (small/\\.ashcomb-save-[A-Za-z0-9]{6}\\.tmp)")))
-        << kept;
+    const std::string shown = std::string(14, ' ') + kSheetKeptIn + "small/";
+    ASSERT_EQ(kept.substr(0, shown.size()), shown);
+    std::string tempName = kept.substr(shown.size());
+    EXPECT_TRUE(test::isSaveTemporaryName(tempName)) << kept;
     test::expectColour(g, 18, 15, static_cast<int>(kept.size()), 12, 0);
     EXPECT_EQ(trimmedRow(g, 19), std::string(14, ' ') + kSaveFailedAdvice);
     EXPECT_EQ(trimmedRow(g, 20), "");
     EXPECT_EQ(trimmedRow(g, 21), std::string(14, ' ') + "File Name:");
     EXPECT_EQ(f.host().cursor.row, 21);
-    EXPECT_EQ(dir.read(m[1].str()), expected);
+    EXPECT_EQ(dir.read("small/" + tempName), expected);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,7 +189,7 @@ TEST(TextWriter, ReplacingTemporaryNamesAreUnguessable) {
         std::set<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
             std::string name = e.path().filename().string();
-            EXPECT_TRUE(std::regex_match(name, std::regex(R"(\.ashcomb-save-[A-Za-z0-9]{6}\.tmp)"))) << name;
+            EXPECT_TRUE(test::isSaveTemporaryName(name)) << name;
             names.insert(name);
         }
         EXPECT_EQ(names.size(), 2u);
