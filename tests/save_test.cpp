@@ -449,8 +449,8 @@ TEST(Save, HardLinkedFileIsRewrittenInPlace) {
 }
 
 // A file of another user, or of a group the saver is not in, in a folder the
-// saver may write: a new file could not keep its owner or group, so the file
-// itself is rewritten. The saver is the unprivileged user 65534 in group
+// saver may write, or with an attribute the saver cannot give a new file: a
+// new file could not keep it all, so the file itself is rewritten. The saver is the unprivileged user 65534 in group
 // 65534, in a child process; the test sets the files up as root.
 TEST(Save, AnotherOwnersFileKeepsOwnerGroupAndMode) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
@@ -459,11 +459,13 @@ TEST(Save, AnotherOwnersFileKeepsOwnerGroupAndMode) {
         uid_t uid;
         gid_t gid;
         mode_t mode;
+        const char* attribute = nullptr;  // one only root may set
     } cases[] = {
         {"another user's group-writable file", 65533, 65534, 0664},
         {"the saver's file in a group the saver is not in", 65534, 0, 0640},
         {"another user's file that others may write", 65533, 65533, 0606},
         {"another user's file that no one may read", 65533, 65533, 0222},
+        {"the saver's file with an attribute the saver cannot give", 65534, 65534, 0644, "security.ashcomb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -475,6 +477,10 @@ TEST(Save, AnotherOwnersFileKeepsOwnerGroupAndMode) {
         dir.write("sheet.txt", "old sheet");
         ASSERT_EQ(chown((dir.path() / "sheet.txt").c_str(), c.uid, c.gid), 0);
         ASSERT_EQ(chmod((dir.path() / "sheet.txt").c_str(), c.mode), 0);
+        if (c.attribute && setxattr((dir.path() / "sheet.txt").c_str(), c.attribute, "kept", 4, 0) != 0) {
+            std::printf("skipped: %s (%s)\n", c.what, std::strerror(errno));
+            continue;
+        }
         ino_t inode = statOf(dir.path() / "sheet.txt").st_ino;
         auto saveAsNobody = [&f] {
             gid_t groups[] = {65534};
@@ -489,6 +495,11 @@ TEST(Save, AnotherOwnersFileKeepsOwnerGroupAndMode) {
         EXPECT_EQ(st.st_mode & 07777, c.mode);
         EXPECT_EQ(st.st_nlink, 1u);
         EXPECT_EQ(st.st_ino, inode);
+        if (c.attribute) {
+            char value[16];
+            ssize_t n = getxattr((dir.path() / "sheet.txt").c_str(), c.attribute, value, sizeof value);
+            EXPECT_EQ(std::string(value, n > 0 ? static_cast<size_t>(n) : 0), "kept");
+        }
         EXPECT_EQ(dir.read("sheet.txt"), expected);
         EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"sheet.txt"}));
     }
