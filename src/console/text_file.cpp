@@ -336,10 +336,14 @@ TextWriter TextWriter::openReplacing(const std::string& name) {
         // share the old file, the old file is rewritten in place instead.
         (void)fchown(fd, st.st_uid, st.st_gid);
         (void)fchmod(fd, st.st_mode & 07777);
-        struct stat made {};
-        bool kept = st.st_nlink == 1 && fstat(fd, &made) == 0 && made.st_uid == st.st_uid &&
-                    made.st_gid == st.st_gid && (made.st_mode & 07777) == (st.st_mode & 07777) &&
-                    copyAttributes(target, fd);
+        auto sameOwnerAndMode = [&] {
+            struct stat made {};
+            return fstat(fd, &made) == 0 && made.st_uid == st.st_uid && made.st_gid == st.st_gid &&
+                   (made.st_mode & 07777) == (st.st_mode & 07777);
+        };
+        // (An ACL given to the new file also sets its group bits: they are
+        // looked at again after the attributes.)
+        bool kept = st.st_nlink == 1 && sameOwnerAndMode() && copyAttributes(target, fd) && sameOwnerAndMode();
         writer.inPlace_ = !kept;
     }
     std::FILE* f = fdopen(fd, "wb");
