@@ -520,11 +520,13 @@ std::string aclOf() {
 TEST(Save, ExtendedAttributesAndACLsSurvive) {
     struct Case {
         const char* what;
-        const char* name;
+        const char* name;  // set on the file, or as the folder's default ACL
         std::string value;
+        bool onFolder = false;
     } cases[] = {
         {"a user attribute", "user.comment", "my best character"},
         {"an ACL", "system.posix_acl_access", aclOf()},
+        {"a folder's default ACL, not on the file", "system.posix_acl_default", aclOf(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -533,20 +535,27 @@ TEST(Save, ExtendedAttributesAndACLsSurvive) {
         std::string expected = f.expectedSheet();
         dir.write("sheet.txt", "old sheet");
         fs::path p = dir.path() / "sheet.txt";
-        if (setxattr(p.c_str(), c.name, c.value.data(), c.value.size(), 0) != 0) {
+        fs::path setOn = c.onFolder ? dir.path() : p;
+        if (setxattr(setOn.c_str(), c.name, c.value.data(), c.value.size(), 0) != 0) {
             std::printf("skipped: %s not supported here (%s)\n", c.what, std::strerror(errno));
             continue;
         }
-        auto attribute = [&] {
-            char value[256];
-            ssize_t n = getxattr(p.c_str(), c.name, value, sizeof value);
-            return n < 0 ? std::string("none") : std::string(value, static_cast<size_t>(n));
+        auto attributes = [&] {
+            char list[1024];
+            ssize_t n = listxattr(p.c_str(), list, sizeof list);
+            std::string all;
+            for (ssize_t pos = 0; pos < n; pos += static_cast<ssize_t>(std::strlen(list + pos)) + 1) {
+                char value[256];
+                ssize_t v = getxattr(p.c_str(), list + pos, value, sizeof value);
+                all += std::string(list + pos) + "=" + std::string(value, v > 0 ? static_cast<size_t>(v) : 0) + ";";
+            }
+            return all;
         };
-        std::string before = attribute();
+        std::string before = attributes();
         mode_t mode = statOf(p).st_mode;
         ASSERT_TRUE(f.save("Jo\rsheet.txt\r"));
         EXPECT_EQ(dir.read("sheet.txt"), expected);
-        EXPECT_EQ(attribute(), before);
+        EXPECT_EQ(attributes(), before);
         EXPECT_EQ(statOf(p).st_mode, mode);
         EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"sheet.txt"}));
     }
