@@ -2,6 +2,7 @@
 // temporary folder to run in.
 #pragma once
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,18 @@ inline bool copyExamples(const TempDir& dir) {
     if (examplesDir().empty()) return false;
     for (const char* name : {"skills.dat", "careers.dat"})
         std::filesystem::copy_file(examplesDir() / name, dir.path() / name);
+    return true;
+}
+
+// A name of a save's temporary file: ".ashcomb-save-", six letters or
+// digits, ".tmp".
+inline bool isSaveTemporaryName(const std::string& name) {
+    const std::string head = ".ashcomb-save-", tail = ".tmp";
+    if (name.size() != head.size() + 6 + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    for (size_t i = head.size(); i < head.size() + 6; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
     return true;
 }
 

@@ -1,11 +1,14 @@
 // Text files on the real file system: the item reader, the writer with its own
 // print column, and the causes of file failures.
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "console/file_name.h"
 #include "test_support.h"
 
 namespace ashcomb {
@@ -174,6 +177,50 @@ TEST(TextWriter, OverwritesAnExistingFile) {
     out.printText("new", PS::lineEnd);
     out.close();
     EXPECT_EQ(dir.read("out.txt"), "new\r\n");
+}
+
+// Two replacing writers at once, for the same name: each has a temporary
+// file of its own whose name no one can work out beforehand.
+TEST(TextWriter, ReplacingTemporaryNamesAreUnguessable) {
+    TempDir dir;
+    {
+        TextWriter first = TextWriter::openReplacing("out.txt");
+        TextWriter second = TextWriter::openReplacing("out.txt");
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            std::string name = e.path().filename().string();
+            EXPECT_TRUE(test::isSaveTemporaryName(name)) << name;
+            names.insert(name);
+        }
+        EXPECT_EQ(names.size(), 2u);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "writers never closed leave nothing behind";
+}
+
+// ---- file names -------------------------------------------------------------
+
+TEST(FileName, TypedNamesOnTheFileSystemAndBack) {
+    std::string old = std::setlocale(LC_CTYPE, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        if (!std::setlocale(LC_CTYPE, locale)) continue;
+        SCOPED_TRACE(locale);
+        struct Case {
+            std::string typed;  // code page 437
+            std::string onDisk;
+        } cases[] = {
+            {"sheet.txt", "sheet.txt"},
+            {"caf\x82.txt", "caf\u00e9.txt"},
+            {"\x01\x7f\xc9\xe1", "\u263a\u2302\u2554\u00df"},  // shown as glyphs, named so
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(fileSystemName(c.typed), c.onDisk);
+            EXPECT_EQ(consoleName(c.onDisk), c.typed);
+        }
+        EXPECT_EQ(fileSystemName(std::string("a\0b", 3)), std::nullopt);
+        // no code page 437 character, or not UTF-8 text
+        EXPECT_EQ(consoleName("\u2603 \xff\xc3.txt"), "? ??.txt");
+    }
+    std::setlocale(LC_CTYPE, old.c_str());
 }
 
 // ---- causes -----------------------------------------------------------------

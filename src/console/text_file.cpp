@@ -1,7 +1,14 @@
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <optional>
 #include <sys/stat.h>
+#if !defined(__EMSCRIPTEN__)
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include "console/console.h"
@@ -178,19 +185,133 @@ void PendingFile::discard() {
     path_.clear();
 }
 
+namespace {
+// The file a name stands for: a symbolic link is followed to the file it
+// names, link after link, also when that file does not exist yet. False,
+// with errno set, after too many links.
+bool followLinks(const std::string& name, std::string& target) {
+    target = name;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        char link[4096];
+        ssize_t n = readlink(target.c_str(), link, sizeof link);
+        if (n <= 0) return true;  // opening the name reports what is wrong
+        if (static_cast<size_t>(n) == sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::string next(link, static_cast<size_t>(n));
+        std::string dir;
+        if (next.front() != '/' && directoryOf(target, dir)) next = (dir == "/" ? "/" : dir + "/") + next;
+        target = next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Letters and digits that no one can guess: from the kernel's random source,
+// or, should that fail, from the clock, the process and the attempt.
+std::string randomLetters(int attempt) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    if (getentropy(bytes, sizeof bytes) != 0) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                          (static_cast<std::uint64_t>(getpid()) << 20) ^ static_cast<std::uint64_t>(attempt);
+        for (unsigned char& b : bytes) {
+            x += 0x9E3779B97F4A7C15ull;  // splitmix64
+            std::uint64_t z = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            b = static_cast<unsigned char>(z ^ (z >> 31));
+        }
+    }
+    std::string letters;
+    for (unsigned char b : bytes) letters += kLetters[b % (sizeof kLetters - 1)];
+    return letters;
+}
+
+#if defined(__EMSCRIPTEN__)
+// The browser's file system keeps no extended attributes.
+bool copyAttributes(const std::string&, int) { return true; }
+#else
+// The extended attributes of a file, ACLs among them: name and value.
+using Attributes = std::map<std::string, std::string>;
+
+// Reads them through list and get (by path or by descriptor); nothing when
+// they cannot be read in full. A file system without them has none.
+template <class List, class Get>
+std::optional<Attributes> readAttributes(List list, Get get) {
+    for (int tries = 0; tries < 5; ++tries) {
+        ssize_t size = list(nullptr, 0);
+        if (size < 0) return errno == ENOTSUP ? std::optional<Attributes>(Attributes{}) : std::nullopt;
+        std::string names(static_cast<size_t>(size), '\0');
+        ssize_t got = size == 0 ? 0 : list(names.data(), names.size());
+        if (got < 0 && errno == ERANGE) continue;  // one was added meanwhile
+        if (got < 0) return std::nullopt;
+        names.resize(static_cast<size_t>(got));
+        Attributes attributes;
+        for (size_t pos = 0; pos < names.size();) {
+            std::string name(names.c_str() + pos);
+            pos += name.size() + 1;
+            ssize_t length = get(name.c_str(), nullptr, 0);
+            if (length < 0) return std::nullopt;
+            std::string value(static_cast<size_t>(length), '\0');
+            ssize_t read = length == 0 ? 0 : get(name.c_str(), value.data(), value.size());
+            if (read < 0) return std::nullopt;
+            value.resize(static_cast<size_t>(read));
+            attributes[name] = value;
+        }
+        return attributes;
+    }
+    return std::nullopt;
+}
+
+std::optional<Attributes> attributesOf(const std::string& path) {
+    return readAttributes([&](char* list, size_t size) { return llistxattr(path.c_str(), list, size); },
+                          [&](const char* name, void* value, size_t size) {
+                              return lgetxattr(path.c_str(), name, value, size);
+                          });
+}
+
+std::optional<Attributes> attributesOf(int fd) {
+    return readAttributes([&](char* list, size_t size) { return flistxattr(fd, list, size); },
+                          [&](const char* name, void* value, size_t size) {
+                              return fgetxattr(fd, name, value, size);
+                          });
+}
+
+// Gives the new file fd the extended attributes of the file at path, and
+// only those (a folder's default ACL may have given it others); true when
+// it then has exactly the same.
+bool copyAttributes(const std::string& path, int fd) {
+    std::optional<Attributes> wanted = attributesOf(path);
+    std::optional<Attributes> has = attributesOf(fd);
+    if (!wanted || !has) return false;
+    if (*wanted == *has) return true;
+    for (const auto& [name, value] : *has)
+        if (!wanted->count(name)) (void)fremovexattr(fd, name.c_str());
+    for (const auto& [name, value] : *wanted) {
+        auto it = has->find(name);
+        if (it == has->end() || it->second != value)
+            (void)fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+    }
+    has = attributesOf(fd);
+    return has && *has == *wanted;
+}
+#endif
+}  // namespace
+
 TextWriter TextWriter::openReplacing(const std::string& name) {
     const std::string where = "opening " + name + " for writing";
     if (name.empty()) throw FileFailure(FileCause::badFileName, where);
 
-    // A symbolic link is followed, so the file it names is the one replaced.
-    std::string target = name;
+    // A symbolic link is followed, so the file it names is the one written
+    // and the link stays; a link to nothing yet creates that file.
+    std::string target;
+    if (!followLinks(name, target)) throw FileFailure(causeFromErrno(errno), where);
     struct stat st {};
-    if (lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(name.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     bool exists = stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) throw FileFailure(FileCause::pathFileAccessError, where);
     if (exists && !S_ISREG(st.st_mode)) return openForWriting(target);  // a device: nothing to keep
@@ -202,16 +323,28 @@ TextWriter TextWriter::openReplacing(const std::string& name) {
     int fd = -1;
     std::string tempName;
     for (int attempt = 0; fd < 0; ++attempt) {
-        tempName = prefix + ".ashcomb-save-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        tempName = prefix + ".ashcomb-save-" + randomLetters(attempt) + ".tmp";
         errno = 0;
-        fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // read back in place
         if (fd < 0 && (errno != EEXIST || attempt >= 99)) throw FileFailure(openCause(target, errno), where);
     }
     TextWriter writer;
     writer.pending_ = PendingFile(tempName);
-    if (exists) {  // the new file keeps the old one's permissions and, where allowed, its owner
+    if (exists) {
+        // The new file takes the old one's owner, group, mode and extended
+        // attributes where it can; where it cannot, or where other names
+        // share the old file, the old file is rewritten in place instead.
         (void)fchown(fd, st.st_uid, st.st_gid);
         (void)fchmod(fd, st.st_mode & 07777);
+        auto sameOwnerAndMode = [&] {
+            struct stat made {};
+            return fstat(fd, &made) == 0 && made.st_uid == st.st_uid && made.st_gid == st.st_gid &&
+                   (made.st_mode & 07777) == (st.st_mode & 07777);
+        };
+        // (An ACL given to the new file also sets its group bits: they are
+        // looked at again after the attributes.)
+        bool kept = st.st_nlink == 1 && sameOwnerAndMode() && copyAttributes(target, fd) && sameOwnerAndMode();
+        writer.inPlace_ = !kept;
     }
     std::FILE* f = fdopen(fd, "wb");
     if (!f) {
@@ -260,25 +393,100 @@ void TextWriter::close() {
     errno = 0;
     bool flushed = std::fflush(f) == 0;
     int err = errno;
-    // A replacing writer makes sure the data are on the disk before the
-    // rename makes them the named file.
+    // A replacing writer makes sure the data are on the disk before they
+    // become the named file.
     if (flushed && pending_.active() && fsync(fileno(f)) != 0) {
+        flushed = false;
+        err = errno;
+    }
+    // The text is read back from the temporary file through a descriptor of
+    // its own: the file's mode may be one that forbids opening it again.
+    int text = flushed && pending_.active() && inPlace_ ? fcntl(fileno(f), F_DUPFD_CLOEXEC, 0) : -1;
+    if (flushed && pending_.active() && inPlace_ && text < 0) {
         flushed = false;
         err = errno;
     }
     bool closed = std::fclose(f) == 0;
     if (!closed && err == 0) err = errno;
     if (!flushed || !closed) {
+        if (text >= 0) ::close(text);
         pending_.discard();
         throw FileFailure(causeFromErrno(err), "writing " + name_);
     }
     if (!pending_.active()) return;
+    if (inPlace_) {
+        rewriteInPlace(text);
+        return;
+    }
     if (std::rename(pending_.path().c_str(), target_.c_str()) != 0) {
         err = errno;
         pending_.discard();
         throw FileFailure(causeFromErrno(err), "writing " + name_);
     }
     pending_.release();
+    syncFolder();
+}
+
+// The rename is on the disk only once the folder is: a power cut before
+// that could leave the old file, or none.
+void TextWriter::syncFolder() {
+    std::string dir;
+    if (!directoryOf(target_, dir)) dir = ".";
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        // A folder that may be written but not read (a drop box) cannot be
+        // opened to be synced; nothing more can be done for it.
+        if (errno == EACCES) return;
+        throw FileFailure(causeFromErrno(errno), "writing " + name_);
+    }
+    int err = fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // EINVAL: a file system that cannot sync a folder at all.
+    if (err != 0 && err != EINVAL) throw FileFailure(causeFromErrno(err), "writing " + name_);
+}
+
+// The whole text is safe in the temporary file (read through in): it is
+// copied over the named file from its start, the rest cut off, and synced;
+// the temporary file then goes. Once the named file has been opened for
+// this, a failure keeps the temporary file and names it.
+void TextWriter::rewriteInPlace(int in) {
+    const std::string where = "writing " + name_;
+    int out = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0) {  // the named file is untouched
+        FileFailure failure(openCause(target_, errno), where);
+        ::close(in);
+        pending_.discard();
+        throw failure;
+    }
+    auto keep = [&](int err) {
+        ::close(in);
+        if (out >= 0) ::close(out);
+        FileFailure failure(causeFromErrno(err), where);
+        failure.keptIn = pending_.path();
+        pending_.release();
+        throw failure;
+    };
+    char buffer[8192];
+    off_t total = 0;
+    for (;;) {
+        ssize_t n = ::pread(in, buffer, sizeof buffer, total);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) keep(errno);
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) keep(errno);
+            done += w;
+        }
+        total += n;
+    }
+    if (ftruncate(out, total) != 0 || fsync(out) != 0) keep(errno);
+    int closed = ::close(out);
+    out = -1;
+    if (closed != 0) keep(errno);
+    ::close(in);
+    pending_.discard();
 }
 
 // ---- names -----------------------------------------------------------------

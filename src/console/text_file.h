@@ -34,6 +34,9 @@ struct FileFailure : std::runtime_error {
         : std::runtime_error(where), cause(c), where(std::move(where)) {}
     FileCause cause;
     std::string where;  // which file, doing what
+    // When a file was being rewritten in place and may now be spoilt: the
+    // temporary file beside it that still holds everything written.
+    std::string keptIn;
 };
 
 struct FileCloser {
@@ -81,9 +84,18 @@ class TextWriter {
 public:
     // Creates the file, or empties an existing one; throws FileFailure.
     static TextWriter openForWriting(const std::string& name);
-    // Writes to a new temporary file beside the named one; close() then
-    // renames it into place, so an existing file of that name is replaced
-    // whole or not at all. A writer destroyed without a successful close()
+    // Writes to a new temporary file beside the named one, with a name no
+    // one can guess (.ashcomb-save-XXXXXX.tmp); close() then makes it the
+    // named file, so an existing file of that name is replaced whole or not
+    // at all. A symbolic link is followed to the file it names, which is
+    // created when it does not exist; the link stays. Usually the finished
+    // file is renamed into place and the folder synced. An existing file
+    // that a new one cannot stand in for (more than one hard link, an
+    // owner, group, mode or extended attribute such as an ACL that the new
+    // file cannot be given) is instead rewritten in place once the whole
+    // text is safe in the temporary file, which is then removed; should the
+    // rewriting fail, the temporary file stays and the failure names it
+    // (FileFailure::keptIn). A writer destroyed without a successful close()
     // removes its temporary file. A name that is a device or other special
     // file is written straight, as openForWriting does. Throws FileFailure.
     static TextWriter openReplacing(const std::string& name);
@@ -97,12 +109,15 @@ public:
 
 private:
     void write(const std::string& text);
+    void rewriteInPlace(int text);
+    void syncFolder();
 
     PendingFile pending_;  // declared first: removed after the file is closed
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::string name_;     // the name the user gave, for the reports
     std::string target_;   // where a replacing writer's file goes
     long column_ = 1;
+    bool inPlace_ = false;  // the named file is rewritten, not replaced
 };
 
 // The absolute path of a file that exists (links followed), or of the name

@@ -1,6 +1,7 @@
 #include "sheet/save.h"
 
 #include "character/keys.h"
+#include "console/file_name.h"
 #include "sheet/character_sheet.h"
 
 namespace ashcomb {
@@ -11,13 +12,21 @@ using PS = PrintSeparator;
 // Below the "Saving " row and its empty row: the low warning buzz, the cause
 // in the console's words and the advice, both in light red from column 15,
 // an empty row, and the cursor at column 15 of the next row in light green,
-// where the file name is asked for again. Rows 1 to 24 scroll as usual when
-// the report or the next prompt runs past row 24.
-void reportSaveFailure(Console& con, FileCause cause) {
+// where the file name is asked for again. When the named file was being
+// rewritten in place and may be spoilt, a row between the cause and the
+// advice names the temporary file that holds the whole sheet (a name too
+// long for the row goes to the next one, as printed items do). Rows 1 to 24
+// scroll as usual when the report or the next prompt runs past row 24.
+void reportSaveFailure(Console& con, const FileFailure& failure) {
     playWarningBuzz(con);
     con.setColor(12, 0);
     con.printText("", PS::nextZone);
-    con.printText(causeText(cause), PS::lineEnd);
+    con.printText(causeText(failure.cause), PS::lineEnd);
+    if (!failure.keptIn.empty()) {
+        con.printText("", PS::nextZone);
+        con.printText(kSheetKeptIn, PS::stay);
+        con.printText(consoleName(failure.keptIn), PS::lineEnd);
+    }
     con.printText("", PS::nextZone);
     con.printText(kSaveFailedAdvice, PS::lineEnd);
     con.printText("", PS::lineEnd);
@@ -27,7 +36,9 @@ void reportSaveFailure(Console& con, FileCause cause) {
 }  // namespace
 
 void saveSheetFile(const Game& g, const std::string& fileName, const std::string& characterName) {
-    TextWriter out = TextWriter::openReplacing(fileName);
+    std::optional<std::string> name = fileSystemName(fileName);
+    if (!name) throw FileFailure(FileCause::badFileName, "opening " + fileName + " for writing");
+    TextWriter out = TextWriter::openReplacing(*name);
     writeCharacterSheet(out, g.character, g.skills, g.careers, g.names, characterName);
     out.close();
 }
@@ -57,7 +68,7 @@ State runSave(Game& g) {
             g.outcome.sheetFile = absolutePath(fileName);
             return State::exitScreen;
         } catch (const FileFailure& failure) {
-            reportSaveFailure(con, failure.cause);
+            reportSaveFailure(con, failure);
         }
     }
 }

@@ -12,12 +12,19 @@ namespace ashcomb {
 // is asked for again; the character is kept. Leaves to the exit screen.
 State runSave(Game& g);
 
-// Writes the sheet under fileName: to a temporary file beside it that then
-// replaces it, so a failure leaves any existing file of that name as it was
-// and no partial file behind. Throws FileFailure.
+// Writes the sheet under fileName, typed in the console's code page and
+// spelled on the file system in the user's encoding (console/file_name.h):
+// to a temporary file beside it that then replaces it or, where a new file
+// could not keep what the old one was (TextWriter::openReplacing), is copied
+// over it. A failure leaves any existing file of that name as it was and no
+// partial file behind, except that a failed rewriting in place keeps the
+// temporary file and names it. Throws FileFailure.
 void saveSheetFile(const Game& g, const std::string& fileName, const std::string& characterName);
 
 // The second line of the failure report below the cause.
 constexpr const char* kSaveFailedAdvice = "The character has not been saved. Try another file name.";
+// Before the temporary file's name, on the row between them, when the named
+// file may be spoilt.
+constexpr const char* kSheetKeptIn = "The whole sheet is kept in ";
 
 }  // namespace ashcomb

@@ -1,0 +1,124 @@
+#include "console/file_name.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
+
+#include "console/cp437.h"
+
+namespace ashcomb {
+
+namespace {
+
+// The codeset of the LC_CTYPE locale, or nothing when it is UTF-8 or plain
+// ASCII (the C locale): then names are spelled in UTF-8.
+std::optional<std::string> otherCodeset() {
+    const char* set = nl_langinfo(CODESET);
+    if (set == nullptr || *set == '\0') return std::nullopt;
+    for (const char* utf8ish : {"UTF-8", "utf8", "UTF8", "ANSI_X3.4-1968", "ASCII", "US-ASCII"})
+        if (std::strcmp(set, utf8ish) == 0) return std::nullopt;
+    return std::string(set);
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Converts between UTF-8 and another codeset; nothing when a character has
+// no spelling in the other one or the conversion is unknown.
+std::optional<std::string> convert(const std::string& text, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out;
+    char* in = const_cast<char*>(text.data());
+    size_t inLeft = text.size();
+    char buffer[256];
+    bool ok = true;
+    while (ok) {
+        char* o = buffer;
+        size_t oLeft = sizeof buffer;
+        size_t r = iconv(cd, inLeft > 0 ? &in : nullptr, &inLeft, &o, &oLeft);
+        out.append(buffer, static_cast<size_t>(o - buffer));
+        if (r == static_cast<size_t>(-1)) {
+            ok = errno == E2BIG;
+            continue;
+        }
+        if (inLeft == 0) break;
+    }
+    iconv_close(cd);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+// The next character of UTF-8 text at i, advancing i; U+FFFD for a byte
+// that does not begin a well-formed character.
+char32_t nextUtf8(const std::string& s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+        ++i;
+        return U'\uFFFD';
+    }
+    char32_t c = b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+        if ((cont & 0xC0) != 0x80) {
+            ++i;
+            return U'\uFFFD';
+        }
+        c = (c << 6) | (cont & 0x3F);
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return c;
+}
+
+}  // namespace
+
+std::optional<std::string> fileSystemName(const std::string& typed) {
+    std::string utf8;
+    for (char ch : typed) {
+        auto code = static_cast<std::uint8_t>(ch);
+        if (code == 0) return std::nullopt;
+        appendUtf8(utf8, cp437Glyph(code));
+    }
+    std::optional<std::string> codeset = otherCodeset();
+    if (!codeset) return utf8;
+    return convert(utf8, codeset->c_str(), "UTF-8");
+}
+
+std::string consoleName(const std::string& path) {
+    std::string utf8 = path;
+    if (std::optional<std::string> codeset = otherCodeset()) {
+        std::optional<std::string> converted = convert(path, "UTF-8", codeset->c_str());
+        utf8 = converted ? *converted : std::string();
+        if (!converted)  // not text in that codeset: the ASCII of it stays
+            for (char ch : path) utf8 += static_cast<unsigned char>(ch) < 0x80 ? ch : '?';
+    }
+    std::string shown;
+    for (size_t i = 0; i < utf8.size();) {
+        int code = cp437Code(nextUtf8(utf8, i));
+        shown += code > 0 ? static_cast<char>(code) : '?';
+    }
+    return shown;
+}
+
+}  // namespace ashcomb
