@@ -210,28 +210,6 @@ bool followLinks(const std::string& name, std::string& target) {
     return false;
 }
 
-// Letters and digits that no one can guess: from the kernel's random source,
-// or, should that fail, from the clock, the process and the attempt.
-std::string randomLetters(int attempt) {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[6];
-    if (getentropy(bytes, sizeof bytes) != 0) {
-        timespec now {};
-        clock_gettime(CLOCK_REALTIME, &now);
-        std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
-                          (static_cast<std::uint64_t>(getpid()) << 20) ^ static_cast<std::uint64_t>(attempt);
-        for (unsigned char& b : bytes) {
-            x += 0x9E3779B97F4A7C15ull;  // splitmix64
-            std::uint64_t z = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            b = static_cast<unsigned char>(z ^ (z >> 31));
-        }
-    }
-    std::string letters;
-    for (unsigned char b : bytes) letters += kLetters[b % (sizeof kLetters - 1)];
-    return letters;
-}
-
 #if defined(__EMSCRIPTEN__)
 // The browser's file system keeps no extended attributes.
 bool copyAttributes(const std::string&, int) { return true; }
@@ -302,6 +280,28 @@ bool copyAttributes(const std::string& path, int fd) {
 }
 #endif
 }  // namespace
+
+// Letters and digits that no one can guess: from the kernel's random source,
+// or, should that fail, from the clock, the process and the attempt.
+std::string randomLetters(int attempt) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    if (getentropy(bytes, sizeof bytes) != 0) {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t x = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                          (static_cast<std::uint64_t>(getpid()) << 20) ^ static_cast<std::uint64_t>(attempt);
+        for (unsigned char& b : bytes) {
+            x += 0x9E3779B97F4A7C15ull;  // splitmix64
+            std::uint64_t z = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            b = static_cast<unsigned char>(z ^ (z >> 31));
+        }
+    }
+    std::string letters;
+    for (unsigned char b : bytes) letters += kLetters[b % (sizeof kLetters - 1)];
+    return letters;
+}
 
 TextWriter TextWriter::openReplacing(const std::string& name) {
     const std::string where = "opening " + name + " for writing";

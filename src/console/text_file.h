@@ -122,6 +122,9 @@ private:
 
 // The absolute path of a file that exists (links followed), or of the name
 // in the current directory.
+// Six letters and digits no one can guess, for the names of temporary files.
+std::string randomLetters(int attempt);
+
 std::string absolutePath(const std::string& name);
 
 }  // namespace ashcomb

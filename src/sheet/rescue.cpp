@@ -16,7 +16,7 @@ constexpr int kMaxCopies = 1000;  // rescue files of one second
 // A new, empty file in the current directory that no one else uses.
 std::string createTemporary() {
     for (int attempt = 0;; ++attempt) {
-        std::string name = ".ashcomb-rescue-" + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        std::string name = ".ashcomb-rescue-" + randomLetters(attempt) + ".tmp";
         errno = 0;
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

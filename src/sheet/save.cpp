@@ -65,7 +65,7 @@ State runSave(Game& g) {
         con.printText("", PS::lineEnd);
         try {
             saveSheetFile(g, fileName, characterName);
-            g.outcome.sheetFile = absolutePath(fileName);
+            g.outcome.sheetFile = absolutePath(fileSystemName(fileName).value_or(fileName));
             return State::exitScreen;
         } catch (const FileFailure& failure) {
             reportSaveFailure(con, failure);
