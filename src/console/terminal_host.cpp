@@ -116,6 +116,11 @@ TerminalHost::~TerminalHost() {
         leaveFullScreen();
     }
     if (!note_.empty()) std::fprintf(stderr, "ashcomb: %s\n", note_.c_str());
+    // A termination signal that came after the last tone began (while the
+    // exit sweep ran out, or while the terminal was given back) still names
+    // the exit status: the run did not end normally.
+    if (ending_ == Ending::none)
+        if (int sig = terminal_signals::pendingTermination()) std::exit(128 + sig);
 }
 
 SCREEN* TerminalHost::openScreen() {
