@@ -63,12 +63,13 @@ def level_cost(record, level):
 
 
 class Walk:
-    def __init__(self, test, rows=24, term="xterm-256color"):
+    def __init__(self, test, rows=24, term="xterm-256color", argv=None):
         self.dir = tempfile.mkdtemp(prefix="ashcomb-walk-")
         for name in ("skills.dat", "careers.dat"):
             shutil.copy(os.path.join(EXAMPLES, name), self.dir)
         test.addCleanup(shutil.rmtree, self.dir, True)
-        self.t = h.Term([h.PROGRAM], rows=rows, term=term, cwd=self.dir)
+        # argv: how the program is started, when not directly
+        self.t = h.Term(argv or [h.PROGRAM], rows=rows, term=term, cwd=self.dir)
         test.addCleanup(self.t.close)
         self.test = test
         self.keys = []  # what was pressed, in grid_replay's names
