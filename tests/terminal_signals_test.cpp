@@ -110,7 +110,6 @@ TEST(TerminalSignals, ASecondOneEndsAtOnceWithTheTerminalGivenBack) {
         {{SIGTERM, SIGTERM}, 128 + SIGTERM},
         {{SIGINT, SIGTERM}, 128 + SIGTERM},
         {{SIGHUP, SIGINT}, 128 + SIGINT},
-        {{SIGTERM, SIGHUP}, 128 + SIGHUP},
         {{SIGHUP, SIGHUP, SIGQUIT}, 128 + SIGQUIT},
     };
     for (const Case& c : cases) {
@@ -122,10 +121,13 @@ TEST(TerminalSignals, ASecondOneEndsAtOnceWithTheTerminalGivenBack) {
     }
 }
 
-TEST(TerminalSignals, AHangUpTwiceIsOneHangUp) {
-    Outcome out = runChild({SIGHUP, SIGHUP});
-    EXPECT_EQ(out.status, 0);
-    EXPECT_EQ(out.terminal, "alive " + std::to_string(SIGHUP));
+TEST(TerminalSignals, AHangUpIsNeverTheSecondSignal) {
+    for (int first : {SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(first);
+        Outcome out = runChild({first, SIGHUP});
+        EXPECT_EQ(out.status, 0);
+        EXPECT_EQ(out.terminal, "alive " + std::to_string(first));
+    }
 }
 
 TEST(TerminalSignals, AStalledTerminalDoesNotHoldTheSecondSignalUp) {

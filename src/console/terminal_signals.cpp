@@ -94,7 +94,10 @@ void onTermination(int sig) {
         wake();
         return;
     }
-    if (sig == SIGHUP && gTermination == SIGHUP) return;
+    // A hang-up is news, not insistence: it often comes twice (from the
+    // kernel and from the shell) or right after a SIGTERM (a session being
+    // ended), and a terminal that has gone away holds no write up.
+    if (sig == SIGHUP) return;
     // The first one has not been acted on: the main thread is held up
     // (most likely in a write to a terminal that takes no output).
     restoreFromHandler();

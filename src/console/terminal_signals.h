@@ -20,9 +20,8 @@ namespace ashcomb::terminal_signals {
 // A termination signal that comes while another is still pending gives the
 // terminal back as a crash does (what setCrashRestore() holds, written for
 // at most a quarter of a second) and ends the program at once with status
-// 128 + its number. A second SIGHUP after a SIGHUP is not counted: a closed
-// terminal sends one and the shell passes on another, and a terminal that
-// has gone away holds nothing up.
+// 128 + its number. A SIGHUP is never such a second signal (see
+// onTermination()).
 void install();
 
 // Readable when a signal has come since the last drainWake().
