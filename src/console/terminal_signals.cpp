@@ -50,13 +50,15 @@ long millisecondsSince(const timespec& start) {
 }
 
 // Writes what the terminal takes within kRestoreWaitMs, never blocking
-// longer: a stalled terminal must not hold the handler. Only
-// async-signal-safe calls.
+// longer: a stalled terminal must not hold the handler. When the terminal
+// has no room, the output it has not taken yet (the program's own drawing,
+// stale now) is dropped to make room. Only async-signal-safe calls.
 void writeWithin(int fd, const char* bytes, size_t length) {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     int flags = fcntl(fd, F_GETFL);
     bool madeNonBlocking = flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    bool flushed = false;
     while (length > 0) {
         ssize_t n = write(fd, bytes, length);
         if (n > 0) {
@@ -65,6 +67,11 @@ void writeWithin(int fd, const char* bytes, size_t length) {
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        if (n < 0 && errno != EINTR && !flushed) {
+            flushed = true;
+            tcflush(fd, TCOFLUSH);
+            continue;
+        }
         long left = kRestoreWaitMs - millisecondsSince(start);
         if (left <= 0) break;
         pollfd out = {fd, POLLOUT, 0};

@@ -8,7 +8,6 @@ import os
 import shutil
 import signal
 import sys
-import termios
 import time
 import unittest
 
@@ -37,16 +36,19 @@ def in_write(pid, path=None):
         return False
 
 
-def wait_for_end(pid, timeout):
-    """The exit status (or -signal) once the program has ended, without
-    reading its terminal; None if it is still running after `timeout`."""
+def ends_within(pid, timeout):
+    """True when the program has ended within `timeout` (its terminal not
+    read meanwhile); it is left for the harness to collect."""
     deadline = time.monotonic() + timeout
     while True:
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done:
-            return -os.WTERMSIG(status) if os.WIFSIGNALED(status) else os.WEXITSTATUS(status)
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] in "ZX":
+                    return True
+        except OSError:
+            return True
         if time.monotonic() > deadline:
-            return None
+            return False
         time.sleep(0.01)
 
 
@@ -78,15 +80,14 @@ class Signals(unittest.TestCase):
             time.sleep(0.05)
         self.assertTrue(held(), "the program is held in a write")
         t.child.kill(signal.SIGTERM)
-        self.assertIsNone(wait_for_end(pid, 0.3), "one signal is noted; the draw still waits")
+        self.assertFalse(ends_within(pid, 0.3), "one signal is noted; the draw still waits")
         t.child.kill(signal.SIGTERM)
-        self.assertEqual(wait_for_end(pid, 1.0), 128 + signal.SIGTERM,
-                         "the second signal ends it within a second, the terminal still unread")
-        iflag, oflag, _, lflag = t.tty_modes()[:4]
-        for flag, what in ((lflag & termios.ECHO, "echo"), (lflag & termios.ICANON, "line editing"),
-                           (lflag & termios.ISIG, "Ctrl-C"), (iflag & termios.ICRNL, "Enter ends a line"),
-                           (oflag & termios.OPOST, "output processing")):
-            self.assertTrue(flag, what + " is back")
+        self.assertTrue(ends_within(pid, 1.0), "the second signal ends it within a second, the terminal unread")
+        # Reading again: what the terminal had taken of the drawing, then
+        # the bytes that give it back (the drawing it had not taken is
+        # dropped to make room for them).
+        self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM)
+        h.usable_terminal_checks(self, t)
 
     def test_sigterm_during_the_exit_sweep_exits_143(self):
         t = self.start()
