@@ -66,8 +66,9 @@ void writeWithin(int fd, const char* bytes, size_t length) {
             length -= static_cast<size_t>(n);
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
-        if (n < 0 && errno != EINTR && !flushed) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+        if (!flushed) {
             flushed = true;
             tcflush(fd, TCOFLUSH);
             continue;

@@ -18,9 +18,11 @@ namespace ashcomb::terminal_signals {
 // any failed write.
 //
 // A termination signal that comes while another is still pending gives the
-// terminal back as a crash does (what setCrashRestore() holds, written for
-// at most a quarter of a second) and ends the program at once with status
-// 128 + its number. A SIGHUP is never such a second signal (see
+// terminal back as a crash does and ends the program at once with status
+// 128 + its number. Both write what setCrashRestore() holds without ever
+// blocking: where the terminal has no room, the output it has not taken yet
+// is dropped for it, and where even that does not help it gets a quarter of
+// a second. A SIGHUP is never such a second signal (see
 // onTermination()).
 void install();
 
