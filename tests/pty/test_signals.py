@@ -63,11 +63,29 @@ class Signals(unittest.TestCase):
         return t
 
     def test_a_second_signal_ends_the_program_held_by_a_stalled_terminal(self):
-        t = self.start()
+        # Sent from elsewhere, or typed: the keyboard still works when the
+        # screen does not.
+        for how, status in (("kill", 128 + signal.SIGTERM), ("Ctrl-C", 128 + signal.SIGINT)):
+            with self.subTest(how):
+                t = self.start()
+                self.hold_in_a_write(t)
+                signal_once = (lambda: t.child.kill(signal.SIGTERM)) if how == "kill" else (lambda: t.send("\x03"))
+                signal_once()
+                self.assertFalse(ends_within(t.child.pid, 0.3), "one signal is noted; the draw still waits")
+                signal_once()
+                self.assertTrue(ends_within(t.child.pid, 1.0), "the second ends it within a second, unread")
+                # Reading again: what the terminal had taken of the drawing,
+                # then the bytes that give it back (the drawing it had not
+                # taken is dropped to make room for them).
+                self.assertEqual(t.wait_exit(), status)
+                h.usable_terminal_checks(self, t)
+
+    def hold_in_a_write(self, t):
+        """Nobody reads the terminal any more: the help page and the screen
+        drawn again, over and over, fill the pseudo-terminal's buffers
+        (about 17 KB) until a draw waits in write()."""
         pid = t.child.pid
-        # Nobody reads the terminal any more: the help page and the screen
-        # drawn again, over and over, fill the pseudo-terminal's buffers
-        # (about 17 KB) until a draw waits in write().
+
         def held():
             if not in_write(pid):
                 return False
@@ -75,19 +93,10 @@ class Signals(unittest.TestCase):
             return in_write(pid)
         for _ in range(100):
             if held():
-                break
+                return
             t.send("hx")
             time.sleep(0.05)
-        self.assertTrue(held(), "the program is held in a write")
-        t.child.kill(signal.SIGTERM)
-        self.assertFalse(ends_within(pid, 0.3), "one signal is noted; the draw still waits")
-        t.child.kill(signal.SIGTERM)
-        self.assertTrue(ends_within(pid, 1.0), "the second signal ends it within a second, the terminal unread")
-        # Reading again: what the terminal had taken of the drawing, then
-        # the bytes that give it back (the drawing it had not taken is
-        # dropped to make room for them).
-        self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM)
-        h.usable_terminal_checks(self, t)
+        self.fail("the program is not held in a write")
 
     def test_sigterm_during_the_exit_sweep_exits_143(self):
         t = self.start()
