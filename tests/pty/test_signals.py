@@ -69,10 +69,13 @@ class Signals(unittest.TestCase):
             with self.subTest(how):
                 t = self.start()
                 self.hold_in_a_write(t)
-                signal_once = (lambda: t.child.kill(signal.SIGTERM)) if how == "kill" else (lambda: t.send("\x03"))
-                signal_once()
-                self.assertFalse(ends_within(t.child.pid, 0.3), "one signal is noted; the draw still waits")
-                signal_once()
+                for n in range(2):
+                    if how == "kill":
+                        t.child.kill(signal.SIGTERM)
+                    else:
+                        t.send("\x03")  # the program leaves the output queue alone (NOFLSH)
+                    if n == 0:
+                        self.assertFalse(ends_within(t.child.pid, 0.3), "one signal is noted; the draw still waits")
                 self.assertTrue(ends_within(t.child.pid, 1.0), "the second ends it within a second, unread")
                 # Reading again: what the terminal had taken of the drawing,
                 # then the bytes that give it back (the drawing it had not
@@ -159,6 +162,7 @@ class Signals(unittest.TestCase):
         os.close(ours)
         self.check_failed_save_and_a_second_try(w, "pipe.txt", "Device I/O error",
                                                 ["careers.dat", "pipe.txt", "skills.dat"])
+
 
 if __name__ == "__main__":
     h.main()
