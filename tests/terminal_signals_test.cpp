@@ -35,7 +35,8 @@ struct Outcome {
 // Runs a child on a new pseudo-terminal set to raw modes (as a full-screen
 // program sets it), with the handlers installed and the shell's modes as
 // the restore; it raises `sent` one after another, then writes "alive",
-// the pending termination signal and ends with status 0.
+// the pending termination signal and ends with status 0. `stalled` stops
+// the terminal's output first (as flow control does), so it takes nothing.
 Outcome runChild(const std::vector<int>& sent, bool stalled = false) {
     Outcome out;
     int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
