@@ -22,13 +22,17 @@ int main(int argc, char** argv) {
     long seconds = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
     ashcomb::RunOutcome outcome;
     int status = 0;
+    bool endedByHost = false;
     try {
         auto host = ashcomb::makeTerminalHost();
         ashcomb::Console console(*host);
         status = ashcomb::runProgram(console, seconds, &outcome);
     } catch (const ashcomb::TerminalEnded& ended) {
         status = ended.status;
+        endedByHost = true;
     }
+    if (!endedByHost)
+        if (int late = ashcomb::pendingTerminationStatus()) status = late;
     // The host has given the terminal back: the files written are named below
     // the last screen.
     if (!outcome.sheetFile.empty()) std::printf("Character sheet saved to %s\n", outcome.sheetFile.c_str());

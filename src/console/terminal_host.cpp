@@ -494,6 +494,11 @@ std::optional<std::string> terminalMissing() {
            " is not a terminal; run ashcomb in a terminal window, without pipes or redirection";
 }
 
+int pendingTerminationStatus() {
+    int sig = terminal_signals::pendingTermination();
+    return sig != 0 ? 128 + sig : 0;
+}
+
 std::unique_ptr<Host> makeTerminalHost() {
     terminal_signals::install();
     return std::make_unique<TerminalHost>();

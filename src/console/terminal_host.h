@@ -28,6 +28,11 @@ constexpr int kNoTerminalStatus = 2;   // not started from a usable terminal
 // terminal), or nothing.
 std::optional<std::string> terminalMissing();
 
+// 128 + n when termination signal n has come, else 0: a signal that came
+// after the last key wait or tone (as the exit sweep ran out, or while the
+// terminal was given back) still names the exit status.
+int pendingTerminationStatus();
+
 // Installs the signal handlers and opens the speaker (before the terminal,
 // so alsa-lib's set-up never draws on the screen).
 std::unique_ptr<Host> makeTerminalHost();

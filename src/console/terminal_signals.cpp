@@ -1,10 +1,13 @@
 #include "console/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -17,11 +20,18 @@ volatile sig_atomic_t gTermination = 0;
 volatile sig_atomic_t gResize = 0;
 int gWake[2] = {-1, -1};
 
+// The bytes that give the terminal back start with CAN, which ends an
+// escape sequence a write cut short may have left open.
+constexpr char kCancelSequence = '\x18';
 constexpr size_t kRestoreMax = 256;
 char gRestoreBytes[kRestoreMax];
 volatile sig_atomic_t gRestoreLength = 0;
 termios gShellModes;
 volatile sig_atomic_t gHaveShellModes = 0;
+// How long a handler waits for a terminal that takes no output.
+constexpr long kRestoreWaitMs = 250;
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void wake() {
     int saved = errno;
@@ -33,9 +43,73 @@ void wake() {
     errno = saved;
 }
 
+long millisecondsSince(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// Writes what the terminal takes within kRestoreWaitMs, never blocking
+// longer: a stalled terminal must not hold the handler. When the terminal
+// has no room, the output it has not taken yet (the program's own drawing,
+// stale now) is dropped to make room. Only async-signal-safe calls.
+void writeWithin(int fd, const char* bytes, size_t length) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int flags = fcntl(fd, F_GETFL);
+    bool madeNonBlocking = flags >= 0 && !(flags & O_NONBLOCK) && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    bool flushed = false;
+    while (length > 0) {
+        ssize_t n = write(fd, bytes, length);
+        if (n > 0) {
+            bytes += n;
+            length -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+        if (!flushed) {
+            flushed = true;
+            tcflush(fd, TCOFLUSH);
+            continue;
+        }
+        long left = kRestoreWaitMs - millisecondsSince(start);
+        if (left <= 0) break;
+        pollfd out = {fd, POLLOUT, 0};
+        poll(&out, 1, static_cast<int>(left));
+    }
+    if (madeNonBlocking) fcntl(fd, F_SETFL, flags);
+}
+
+// Gives the terminal back as far as a handler can.
+void restoreFromHandler() {
+    int saved = errno;
+    sig_atomic_t length = gRestoreLength;
+    std::atomic_signal_fence(std::memory_order_acquire);
+    if (length > 0) writeWithin(1, gRestoreBytes, static_cast<size_t>(length));
+    if (gHaveShellModes) {
+        std::atomic_signal_fence(std::memory_order_acquire);
+        tcsetattr(0, TCSANOW, &gShellModes);
+    }
+    errno = saved;
+}
+
 void onTermination(int sig) {
-    if (gTermination == 0) gTermination = sig;
-    wake();
+    // The handler runs with the termination signals blocked, so this test
+    // and the setting below are one step for them.
+    if (gTermination == 0) {
+        gTermination = sig;
+        wake();
+        return;
+    }
+    // A hang-up is news, not insistence: it often comes twice (from the
+    // kernel and from the shell) or right after a SIGTERM (a session being
+    // ended), and a terminal that has gone away holds no write up.
+    if (sig == SIGHUP) return;
+    // The first one has not been acted on: the main thread is held up
+    // (most likely in a write to a terminal that takes no output).
+    restoreFromHandler();
+    _exit(128 + sig);
 }
 
 void onResize(int) {
@@ -46,20 +120,16 @@ void onResize(int) {
 void onCrash(int sig) {
     // Give the terminal back as far as a handler can, then die as the
     // signal would have made us.
-    if (gRestoreLength > 0) {
-        ssize_t ignored = write(1, gRestoreBytes, static_cast<size_t>(gRestoreLength));
-        (void)ignored;
-    }
-    if (gHaveShellModes) tcsetattr(0, TCSANOW, &gShellModes);
+    restoreFromHandler();
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
-void handle(int sig, void (*handler)(int), int flags) {
+void handle(int sig, void (*handler)(int), int flags, const sigset_t& mask) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
+    sa.sa_mask = mask;
     sa.sa_flags = flags;
     sigaction(sig, &sa, nullptr);
 }
@@ -73,13 +143,20 @@ bool ignored(int sig) {
 
 void install() {
     if (gWake[0] < 0 && pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
+    // A failed write is a failed save, not the end of the program.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    sigset_t none, termination;
+    sigemptyset(&none);
+    sigemptyset(&termination);
+    for (int sig : kTerminationSignals) sigaddset(&termination, sig);
     // SA_RESTART keeps the terminal's writes whole; the key reader's poll()
     // returns at a signal all the same, and the pipe wakes it besides.
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        if (!ignored(sig)) handle(sig, onTermination, SA_RESTART);
-    handle(SIGWINCH, onResize, SA_RESTART);
+    for (int sig : kTerminationSignals)
+        if (!ignored(sig)) handle(sig, onTermination, SA_RESTART, termination);
+    handle(SIGWINCH, onResize, SA_RESTART, none);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        handle(sig, onCrash, SA_RESETHAND | SA_NODEFER);
+        handle(sig, onCrash, SA_RESETHAND | SA_NODEFER, none);
 }
 
 int wakeDescriptor() { return gWake[0]; }
@@ -99,17 +176,24 @@ bool takeResize() {
 }
 
 void setCrashRestore(const std::string& bytes, const termios& shellModes) {
+    // A handler sees either no restore or a whole one: the lengths are
+    // published only after what they describe.
     gRestoreLength = 0;
-    size_t n = std::min(bytes.size(), kRestoreMax);
-    std::memcpy(gRestoreBytes, bytes.data(), n);
+    gHaveShellModes = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    size_t n = std::min(bytes.size(), kRestoreMax - 1);
+    gRestoreBytes[0] = kCancelSequence;
+    std::memcpy(gRestoreBytes + 1, bytes.data(), n);
     gShellModes = shellModes;
+    std::atomic_signal_fence(std::memory_order_release);
     gHaveShellModes = 1;
-    gRestoreLength = static_cast<sig_atomic_t>(n);
+    gRestoreLength = static_cast<sig_atomic_t>(n + 1);
 }
 
 void clearCrashRestore() {
     gRestoreLength = 0;
     gHaveShellModes = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 }  // namespace ashcomb::terminal_signals

@@ -63,15 +63,16 @@ def level_cost(record, level):
 
 
 class Walk:
-    def __init__(self, test, rows=24, term="xterm-256color", stderr_file=None):
+    def __init__(self, test, rows=24, term="xterm-256color", stderr_file=None, argv=None):
         """stderr_file: where the program's standard error goes (else the
-        terminal)."""
+        terminal); argv: how the program is started, when not directly."""
         self.dir = tempfile.mkdtemp(prefix="ashcomb-walk-")
         for name in ("skills.dat", "careers.dat"):
             shutil.copy(os.path.join(EXAMPLES, name), self.dir)
         test.addCleanup(shutil.rmtree, self.dir, True)
-        argv = [h.PROGRAM] if stderr_file is None else \
-            ["/bin/sh", "-c", 'exec "$0" 2>"$1"', h.PROGRAM, stderr_file]
+        argv = argv or [h.PROGRAM]
+        if stderr_file is not None:
+            argv = ["/bin/sh", "-c", 'exec "$@" 2>"$0"', stderr_file] + argv
         self.t = h.Term(argv, rows=rows, term=term, cwd=self.dir)
         test.addCleanup(self.t.close)
         self.test = test

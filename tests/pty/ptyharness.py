@@ -238,6 +238,10 @@ class Term:
         def preexec():
             import resource
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from crash tests
+            # Python ignores these two and the program would inherit that;
+            # a shell starts it with their default actions.
+            for sig in (signal.SIGPIPE, signal.SIGXFSZ):
+                signal.signal(sig, signal.SIG_DFL)
             if ignore_sighup:
                 signal.signal(signal.SIGHUP, signal.SIG_IGN)
         self.child = pexpect.spawn(argv[0], list(argv[1:]), env=child_env(term, lang, env, alsa_config),
