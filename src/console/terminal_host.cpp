@@ -90,7 +90,7 @@ private:
     void waitForInput();
     bool readItem(KeyItem& item);
     bool readItemWithin(KeyItem& item, int ms);
-    std::string readSequence(std::u32string sequence);
+    std::string readSequence(std::u32string sequence, bool delayServed);
     [[noreturn]] void endRun(Ending how, int status);
     void leaveFullScreen();
     std::string screenText() const;
@@ -407,7 +407,9 @@ bool TerminalHost::readItemWithin(KeyItem& item, int ms) {
 // The rest of an escape sequence, read as long as its characters come
 // within the escape delay of each other, and the one key press it makes
 // (empty for none). What comes after its end is kept for the next press.
-std::string TerminalHost::readSequence(std::u32string sequence) {
+// delayServed: curses has already waited the escape delay after the Esc
+// it handed over, so nothing more means that the Esc came alone.
+std::string TerminalHost::readSequence(std::u32string sequence, bool delayServed) {
     auto finish = [&](const EscapeDecoding& d) {
         for (std::size_t i = sequence.size(); i > d.length; --i)
             lookahead_.push_front(KeyItem{OK, static_cast<wint_t>(sequence[i - 1])});
@@ -417,7 +419,8 @@ std::string TerminalHost::readSequence(std::u32string sequence) {
         EscapeDecoding d = decodeEscape(sequence, false);
         if (d.length > 0) return finish(d);
         KeyItem item;
-        if (!readItemWithin(item, kEscapeDelayMs)) break;
+        bool first = sequence.size() == 1;
+        if (!(first && delayServed ? readItem(item) : readItemWithin(item, kEscapeDelayMs))) break;
         if (item.status == KEY_CODE_YES) {
             std::u32string start = keys_.sequenceStart(item.status, static_cast<unsigned int>(item.ch));
             if (!start.empty()) {
@@ -426,7 +429,7 @@ std::string TerminalHost::readSequence(std::u32string sequence) {
             }
             // A key curses knows: right after Esc it is that key with Alt
             // (as rxvt sends Alt with the arrows); else it is a press of its own.
-            if (sequence.size() == 1) return pressWithAlt(keys_.decode(item.status, static_cast<unsigned int>(item.ch)));
+            if (first) return pressWithAlt(keys_.decode(item.status, static_cast<unsigned int>(item.ch)));
             lookahead_.push_front(item);
             break;
         }
@@ -440,11 +443,12 @@ std::string TerminalHost::nextKey(bool wait) {
     for (;;) {
         serviceSignals();
         KeyItem item;
+        const bool fromCurses = lookahead_.empty();
         if (readItem(item)) {
             idleWakeups_ = 0;
             const unsigned int ch = static_cast<unsigned int>(item.ch);
             std::u32string start = keys_.sequenceStart(item.status, ch);
-            std::string press = start.empty() ? keys_.decode(item.status, ch) : readSequence(std::move(start));
+            std::string press = start.empty() ? keys_.decode(item.status, ch) : readSequence(std::move(start), fromCurses);
             // No key of the PC; or typed while the window is too small to
             // show what it would do: ignored.
             if (press.empty() || tooSmall_) continue;
