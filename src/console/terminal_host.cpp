@@ -333,8 +333,10 @@ void TerminalHost::showTooSmall() {
     // A very small window gets the short form.
     if (static_cast<int>(lines.size()) > LINES)
         lines = wrapped("Window " + size + ", needs " + needed + ". Keys are ignored.", COLS);
-    for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row)
-        mvwaddnstr(stdscr, row, 0, lines[static_cast<size_t>(row)].c_str(), static_cast<int>(lines[static_cast<size_t>(row)].size()));
+    for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row) {
+        const std::string& line = lines[static_cast<size_t>(row)];
+        mvwaddnstr(stdscr, row, 0, line.c_str(), static_cast<int>(line.size()));
+    }
     curs_set(0);
     cursorShape_ = 0;
     leaveok(stdscr, TRUE);
@@ -394,7 +396,8 @@ bool TerminalHost::readItemWithin(KeyItem& item, int ms) {
     if (readItem(item)) return true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd fd = {0, POLLIN, 0};
         int n = poll(&fd, 1, static_cast<int>(left.count()) + 1);
@@ -428,8 +431,16 @@ std::string TerminalHost::readSequence(std::u32string sequence, bool delayServed
                 continue;
             }
             // A key curses knows: right after Esc it is that key with Alt
-            // (as rxvt sends Alt with the arrows); else it is a press of its own.
-            if (first) return pressWithAlt(keys_.decode(item.status, static_cast<unsigned int>(item.ch)));
+            // (as rxvt sends Alt with the arrows); further on, the characters
+            // curses took for it (a Delete byte in a mouse report) belong to
+            // the sequence.
+            const unsigned int code = static_cast<unsigned int>(item.ch);
+            if (first) return pressWithAlt(keys_.decode(item.status, code));
+            std::u32string chars = TerminalKeys::sequenceOf(static_cast<int>(code));
+            if (!chars.empty()) {
+                sequence += chars;
+                continue;
+            }
             lookahead_.push_front(item);
             break;
         }
@@ -448,7 +459,8 @@ std::string TerminalHost::nextKey(bool wait) {
             idleWakeups_ = 0;
             const unsigned int ch = static_cast<unsigned int>(item.ch);
             std::u32string start = keys_.sequenceStart(item.status, ch);
-            std::string press = start.empty() ? keys_.decode(item.status, ch) : readSequence(std::move(start), fromCurses);
+            std::string press =
+                start.empty() ? keys_.decode(item.status, ch) : readSequence(std::move(start), fromCurses);
             // No key of the PC; or typed while the window is too small to
             // show what it would do: ignored.
             if (press.empty() || tooSmall_) continue;

@@ -43,7 +43,8 @@ void TerminalKeys::setUp(bool unicode) {
         int code = key_defined(seq);
         if (code > 0 && codes_.find(code) == codes_.end()) codes_[code] = pressForNamedKey(cap.key);
     }
-    if (const char* mouse = tigetstr("kmous"); mouse != nullptr && mouse != reinterpret_cast<const char*>(-1))
+    const char* mouse = tigetstr("kmous");
+    if (mouse != nullptr && mouse != reinterpret_cast<const char*>(-1))
         for (const char* c = mouse; *c != '\0'; ++c) mouseStart_ += static_cast<char32_t>(static_cast<unsigned char>(*c));
     int next = kFirstOwnCode;
     for (const KeyAlias& alias : keyAliases()) {
@@ -54,11 +55,7 @@ void TerminalKeys::setUp(bool unicode) {
     // kUP3 and the like) are what their sequences name.
     for (int code = KEY_MIN; code < kFirstOwnCode; ++code) {
         if (code == KEY_MOUSE || codes_.count(code) != 0) continue;
-        char* seq = keybound(code, 0);
-        if (seq == nullptr) continue;
-        std::u32string chars;
-        for (const char* c = seq; *c != '\0'; ++c) chars += static_cast<char32_t>(static_cast<unsigned char>(*c));
-        std::free(seq);
+        std::u32string chars = sequenceOf(code);
         if (chars.empty() || chars[0] != U'\x1b') continue;
         EscapeDecoding d = decodeEscape(chars, true);
         if (d.length == chars.size() && !d.press.empty()) codes_[code] = d.press;
@@ -72,6 +69,15 @@ std::string TerminalKeys::decode(int status, unsigned int ch) const {
     }
     if (!unicode_ && ch >= 128) return "";  // a byte of some other code page
     return pressForCharacter(static_cast<char32_t>(ch));
+}
+
+std::u32string TerminalKeys::sequenceOf(int code) {
+    std::u32string chars;
+    if (char* seq = keybound(code, 0)) {
+        for (const char* c = seq; *c != '\0'; ++c) chars += static_cast<char32_t>(static_cast<unsigned char>(*c));
+        std::free(seq);
+    }
+    return chars;
 }
 
 std::u32string TerminalKeys::sequenceStart(int status, unsigned int ch) const {

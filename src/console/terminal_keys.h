@@ -23,6 +23,10 @@ public:
     // the sequence is read and decoded by decodeEscape (escape_sequence.h).
     std::u32string sequenceStart(int status, unsigned int ch) const;
 
+    // The characters the terminal sends for a key code of curses (empty
+    // when curses knows none).
+    static std::u32string sequenceOf(int code);
+
 private:
     std::unordered_map<int, std::string> codes_;
     std::u32string mouseStart_;  // what the terminal description calls the mouse key

@@ -40,7 +40,8 @@ WITH_ESC = [("\x1b.", (52, 1)), ("\x1b;", (39, 1)), ("\x1b-", (130, 1)), ("\x1b/
             ("\x1b\x01", None), ("\x1b\r", (28, 1)), ("\x1b\x7f", (14, 1)), ("\x1b\t", (165, 1)),
             ("\x1b ", (32, 0)), ("\x1b\x1b", (1, 1)), ("\x1b[I", None), ("\x1b[O", None),
             ("\x1b[200~", None), ("\x1b[201~", None), ("\x1b[57361u", None), ("\x1b[1;3A", (152, 1)),
-            ("\x1b[24;2~", (136, 1)), ("\x1b[M !!", None), ("\x1b[MCMA", None), ("\x1b[<0;3;4M", None),
+            ("\x1b[24;2~", (136, 1)), ("\x1b[M !!", None), ("\x1b[MCMA", None), ("\x1b[M\x7f!!", None),
+            ("\x1b[<0;3;4M", None),
             ("\x1b\x1b[A", (152, 1)), ("\x1b[1;5A", (141, 1)), ("\x1b[3;3~", (163, 1))]
 # The Linux console sends Esc Tab for Shift-Tab.
 OWN_SEQUENCES = {"linux": {"\x1b\t": (15, 1)}}

@@ -26,7 +26,8 @@ class Resize(unittest.TestCase):
         t = h.Term([h.DEMO, "--no-tones"], rows=20, cols=70)
         t.wait_for(lambda s: "at least 80 x 24" in s.text().replace("\n", " "))
         self.assertIn("70 x 20", t.screen.text())
-        self.assertIn("Keys are ignored until the window is at least 80 x 24.", t.screen.text().replace("\n", " "))
+        self.assertIn("Keys are ignored until the window is at least 80 x 24.",
+                      t.screen.text().replace("\n", " "))
         t.send("a")  # typed while too small: dropped
         t.send(h.terminfo_key("xterm-256color", "kcuu1"))
         t.pump(0.2)
@@ -64,8 +65,8 @@ class Resize(unittest.TestCase):
         t.resize(24, 80)
         w.wait_for_grid()  # the screen of the rolls, as before
         self.assertEqual([r[1] for r in w.ratings()], w.rolls)
-        w.press("right")   # and the screen takes keys again
-        t.wait_for(lambda s: w.ratings()[0][0] == w.rolls[0] + 1)
+        w.press("down")    # and the screen takes keys again
+        t.wait_for(lambda s: w.marker_row() == 11)
         w.wait_for_grid()
 
     def test_every_resize_redraws_from_the_grid(self):
