@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "console/alsa_speaker.h"
 #include "console/cp437.h"
+#include "console/escape_sequence.h"
 #include "console/terminal_keys.h"
 #include "console/terminal_signals.h"
 
@@ -59,6 +61,12 @@ void appendUtf8(std::string& out, char32_t c) {
 
 enum class ColourMode { sixteen, eight, none };
 
+// One result of wget_wch: a character, or a key code of curses.
+struct KeyItem {
+    int status = ERR;
+    wint_t ch = 0;
+};
+
 class TerminalHost final : public Host {
 public:
     TerminalHost() = default;
@@ -82,6 +90,9 @@ private:
     void serviceSignals();
     void waitForInput();
     void readReportKey();
+    bool readItem(KeyItem& item);
+    bool readItemWithin(KeyItem& item, int ms);
+    std::string readSequence(std::u32string sequence, bool delayServed);
     [[noreturn]] void endRun(Ending how, int status);
     void leaveFullScreen();
     std::string screenText() const;
@@ -104,7 +115,9 @@ private:
     CursorState shownCursor_;
     int cursorShape_ = -1;  // what curs_set was last given
     bool tooSmall_ = false;
-    std::deque<std::string> held_;  // keys typed while the window was too small
+    // Read from curses but not yet used: what came after the end of an
+    // escape sequence.
+    std::deque<KeyItem> lookahead_;
     int idleWakeups_ = 0;
     Ending ending_ = Ending::none;
 };
@@ -293,22 +306,38 @@ void TerminalHost::fitToWindow() {
     }
 }
 
-void TerminalHost::showTooSmall() {
-    std::string message = "This window is " + std::to_string(COLS) + " x " + std::to_string(LINES) +
-                          ". The Ashcomb Character Generator needs at least " + std::to_string(kCols) + " x " +
-                          std::to_string(kMinRows) + " (columns x rows): please make the window larger.";
-    const int width = std::max(COLS, 1);
-    int row = 0;
+// A text broken at blanks into lines of at most `width` columns.
+std::vector<std::string> wrapped(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    const size_t w = static_cast<size_t>(std::max(width, 1));
     size_t pos = 0;
-    while (pos < message.size() && row < LINES) {
-        size_t len = std::min(message.size() - pos, static_cast<size_t>(width));
-        if (pos + len < message.size()) {
-            size_t space = message.rfind(' ', pos + len);
+    while (pos < text.size()) {
+        size_t len = std::min(text.size() - pos, w);
+        if (pos + len < text.size()) {
+            size_t space = text.rfind(' ', pos + len);
             if (space != std::string::npos && space > pos) len = space - pos;
         }
-        mvwaddnstr(stdscr, row++, 0, message.c_str() + pos, static_cast<int>(len));
+        lines.push_back(text.substr(pos, len));
         pos += len;
-        while (pos < message.size() && message[pos] == ' ') ++pos;
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+    }
+    return lines;
+}
+
+void TerminalHost::showTooSmall() {
+    const std::string size = std::to_string(COLS) + " x " + std::to_string(LINES);
+    const std::string needed = std::to_string(kCols) + " x " + std::to_string(kMinRows);
+    std::vector<std::string> lines = wrapped(
+        "This window is " + size + ". The Ashcomb Character Generator needs at least " + needed +
+            " (columns x rows): please make the window larger. Keys are ignored until the window is at "
+            "least " + needed + ".",
+        COLS);
+    // A very small window gets the short form.
+    if (static_cast<int>(lines.size()) > LINES)
+        lines = wrapped("Window " + size + ", needs " + needed + ". Keys are ignored.", COLS);
+    for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row) {
+        const std::string& line = lines[static_cast<size_t>(row)];
+        mvwaddnstr(stdscr, row, 0, line.c_str(), static_cast<int>(line.size()));
     }
     curs_set(0);
     cursorShape_ = 0;
@@ -353,24 +382,91 @@ void TerminalHost::waitForInput() {
     }
 }
 
+bool TerminalHost::readItem(KeyItem& item) {
+    if (!lookahead_.empty()) {
+        item = lookahead_.front();
+        lookahead_.pop_front();
+        return true;
+    }
+    item.status = wget_wch(stdscr, &item.ch);
+    return item.status != ERR;
+}
+
+// The next result of wget_wch if it comes within `ms` milliseconds; the
+// wait is spent in poll().
+bool TerminalHost::readItemWithin(KeyItem& item, int ms) {
+    if (readItem(item)) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd fd = {0, POLLIN, 0};
+        int n = poll(&fd, 1, static_cast<int>(left.count()) + 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || (fd.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+        if (readItem(item)) return true;
+    }
+}
+
+// The rest of an escape sequence, read as long as its characters come
+// within the escape delay of each other, and the one key press it makes
+// (empty for none). What comes after its end is kept for the next press.
+// delayServed: curses has already waited the escape delay after the Esc
+// it handed over, so nothing more means that the Esc came alone.
+std::string TerminalHost::readSequence(std::u32string sequence, bool delayServed) {
+    auto finish = [&](const EscapeDecoding& d) {
+        for (std::size_t i = sequence.size(); i > d.length; --i)
+            lookahead_.push_front(KeyItem{OK, static_cast<wint_t>(sequence[i - 1])});
+        return d.press;
+    };
+    for (;;) {
+        EscapeDecoding d = decodeEscape(sequence, false);
+        if (d.length > 0) return finish(d);
+        KeyItem item;
+        bool first = sequence.size() == 1;
+        if (!(first && delayServed ? readItem(item) : readItemWithin(item, kEscapeDelayMs))) break;
+        if (item.status == KEY_CODE_YES) {
+            std::u32string start = keys_.sequenceStart(item.status, static_cast<unsigned int>(item.ch));
+            if (!start.empty()) {
+                sequence += start;  // a mouse report that curses began to read
+                continue;
+            }
+            // A key curses knows: right after Esc it is that key with Alt
+            // (as rxvt sends Alt with the arrows); further on, the characters
+            // curses took for it (a Delete byte in a mouse report) belong to
+            // the sequence.
+            const unsigned int code = static_cast<unsigned int>(item.ch);
+            if (first) return pressWithAlt(keys_.decode(item.status, code));
+            std::u32string chars = TerminalKeys::sequenceOf(static_cast<int>(code));
+            if (!chars.empty()) {
+                sequence += chars;
+                continue;
+            }
+            lookahead_.push_front(item);
+            break;
+        }
+        sequence += static_cast<char32_t>(item.ch);
+    }
+    return finish(decodeEscape(sequence, true));
+}
+
 std::string TerminalHost::nextKey(bool wait) {
     if (!started_) start();
     for (;;) {
         serviceSignals();
-        if (!tooSmall_ && !held_.empty()) {
-            std::string press = held_.front();
-            held_.pop_front();
-            return press;
-        }
-        wint_t ch = 0;
-        int status = wget_wch(stdscr, &ch);
-        if (status != ERR) {
+        KeyItem item;
+        const bool fromCurses = lookahead_.empty();
+        if (readItem(item)) {
             idleWakeups_ = 0;
-            std::string press = keys_.decode(status, static_cast<unsigned int>(ch));
-            if (press.empty()) continue;
-            if (!tooSmall_) return press;
-            held_.push_back(press);  // acted on once the window is large enough
-            continue;
+            const unsigned int ch = static_cast<unsigned int>(item.ch);
+            std::u32string start = keys_.sequenceStart(item.status, ch);
+            std::string press =
+                start.empty() ? keys_.decode(item.status, ch) : readSequence(std::move(start), fromCurses);
+            // No key of the PC; or typed while the window is too small to
+            // show what it would do: ignored.
+            if (press.empty() || tooSmall_) continue;
+            return press;
         }
         if (!wait) return "";
         waitForInput();

@@ -1,6 +1,9 @@
 #include "console/terminal_keys.h"
 
+#include "console/escape_sequence.h"
 #include "console/key_codes.h"
+
+#include <cstdlib>
 
 #include <curses.h>  // last: its macros must not meet other headers
 
@@ -40,10 +43,22 @@ void TerminalKeys::setUp(bool unicode) {
         int code = key_defined(seq);
         if (code > 0 && codes_.find(code) == codes_.end()) codes_[code] = pressForNamedKey(cap.key);
     }
+    const char* mouse = tigetstr("kmous");
+    if (mouse != nullptr && mouse != reinterpret_cast<const char*>(-1))
+        for (const char* c = mouse; *c != '\0'; ++c) mouseStart_ += static_cast<char32_t>(static_cast<unsigned char>(*c));
     int next = kFirstOwnCode;
     for (const KeyAlias& alias : keyAliases()) {
         if (key_defined(alias.sequence.c_str()) != 0) continue;  // known, or clashes
         if (define_key(alias.sequence.c_str(), next) == OK) codes_[next++] = alias.press;
+    }
+    // The other keys of the terminal description (Alt with the arrows as
+    // kUP3 and the like) are what their sequences name.
+    for (int code = KEY_MIN; code < kFirstOwnCode; ++code) {
+        if (code == KEY_MOUSE || codes_.count(code) != 0) continue;
+        std::u32string chars = sequenceOf(code);
+        if (chars.empty() || chars[0] != U'\x1b') continue;
+        EscapeDecoding d = decodeEscape(chars, true);
+        if (d.length == chars.size() && !d.press.empty()) codes_[code] = d.press;
     }
 }
 
@@ -54,6 +69,20 @@ std::string TerminalKeys::decode(int status, unsigned int ch) const {
     }
     if (!unicode_ && ch >= 128) return "";  // a byte of some other code page
     return pressForCharacter(static_cast<char32_t>(ch));
+}
+
+std::u32string TerminalKeys::sequenceOf(int code) {
+    std::u32string chars;
+    if (char* seq = keybound(code, 0)) {
+        for (const char* c = seq; *c != '\0'; ++c) chars += static_cast<char32_t>(static_cast<unsigned char>(*c));
+        std::free(seq);
+    }
+    return chars;
+}
+
+std::u32string TerminalKeys::sequenceStart(int status, unsigned int ch) const {
+    if (status == KEY_CODE_YES) return ch == KEY_MOUSE ? mouseStart_ : std::u32string();
+    return ch == 27 ? std::u32string(1, U'\x1b') : std::u32string();
 }
 
 }  // namespace ashcomb

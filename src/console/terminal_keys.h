@@ -17,8 +17,19 @@ public:
     // One result of wget_wch: empty for a key the console has no code for.
     std::string decode(int status, unsigned int ch) const;
 
+    // The characters with which an escape sequence begins when this result
+    // of wget_wch starts one: Esc, or the beginning of a mouse report that
+    // curses took as its mouse key. Empty for any other key. The rest of
+    // the sequence is read and decoded by decodeEscape (escape_sequence.h).
+    std::u32string sequenceStart(int status, unsigned int ch) const;
+
+    // The characters the terminal sends for a key code of curses (empty
+    // when curses knows none).
+    static std::u32string sequenceOf(int code);
+
 private:
     std::unordered_map<int, std::string> codes_;
+    std::u32string mouseStart_;  // what the terminal description calls the mouse key
     bool unicode_ = true;
 };
 

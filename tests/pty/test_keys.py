@@ -33,6 +33,19 @@ ALIASES = [("\x1b[1~", (71, 1)), ("\x1bOH", (71, 1)), ("\x1b[H", (71, 1)), ("\x1
            ("\x1b[[A", (59, 1)), ("\x1bOP", (59, 1)), ("\x1b[[E", (63, 1)), ("\x1b[7~", (71, 1)),
            ("\x1b[8~", (79, 1)), ("\x1bq", (16, 1)), ("\x1bx", (45, 1)), ("\x1b2", (121, 1))]
 
+# What comes with an Esc is one key press: Alt with a key, a key with
+# modifiers, or nothing (reports and marks). Only an Esc alone is Esc.
+# None: no key at all.
+WITH_ESC = [("\x1b.", (52, 1)), ("\x1b;", (39, 1)), ("\x1b-", (130, 1)), ("\x1b/", (53, 1)),
+            ("\x1b\x01", None), ("\x1b\r", (28, 1)), ("\x1b\x7f", (14, 1)), ("\x1b\t", (165, 1)),
+            ("\x1b ", (32, 0)), ("\x1b\x1b", (1, 1)), ("\x1b[I", None), ("\x1b[O", None),
+            ("\x1b[200~", None), ("\x1b[201~", None), ("\x1b[57361u", None), ("\x1b[1;3A", (152, 1)),
+            ("\x1b[24;2~", (136, 1)), ("\x1b[M !!", None), ("\x1b[MCMA", None), ("\x1b[M\x7f!!", None),
+            ("\x1b[<0;3;4M", None),
+            ("\x1b\x1b[A", (152, 1)), ("\x1b[1;5A", (141, 1)), ("\x1b[3;3~", (163, 1))]
+# The Linux console sends Esc Tab for Shift-Tab.
+OWN_SEQUENCES = {"linux": {"\x1b\t": (15, 1)}}
+
 
 class KeyDemo:
     def __init__(self, term, tones=False):
@@ -45,6 +58,12 @@ class KeyDemo:
         send()
         self.count += 1
         self.t.wait_for("Keys %d Last %d %d " % (self.count, event[0], event[1]), 3)
+
+    def expect_nothing(self, send):
+        """`send` gives no key: the next key comes next."""
+        send()
+        self.t.pump(0.1)
+        self.expect((ord("z"), 0), lambda: self.t.send("z"))
 
     def finish(self, test):
         self.t.send("\x18")
@@ -78,6 +97,20 @@ class Keys(unittest.TestCase):
                 for seq, event in ALIASES:
                     with self.subTest(seq=repr(seq)):
                         d.expect(event, lambda: d.t.send(seq))
+                d.finish(self)
+
+    def test_what_comes_with_an_escape_is_one_key(self):
+        for term in ("xterm-256color", "screen", "linux"):
+            with self.subTest(term=term):
+                d = KeyDemo(term)
+                for seq, event in WITH_ESC + [("\x1bOx", (ord("8"), 0))]:
+                    event = OWN_SEQUENCES.get(term, {}).get(seq, event)
+                    with self.subTest(seq=repr(seq)):
+                        if event is None:
+                            d.expect_nothing(lambda: d.t.send(seq))
+                        else:
+                            d.expect(event, lambda: d.t.send(seq))
+                            d.t.pump(0.05)
                 d.finish(self)
 
     def test_a_lone_escape_acts_without_the_long_default_wait(self):

@@ -15,6 +15,14 @@ LIGHT_CYAN, LIGHT_RED, BLACK = 11, 12, 0
 RED = 4  # background 12 (light red) shows as 4: the backgrounds are 0-7
 CAREER = 2
 
+# What terminals send with an Esc that is not the Esc key: Alt with
+# punctuation, Enter, Backspace, Tab, Space, Esc and Ctrl-A; focus reports,
+# bracketed paste marks, a kitty keyboard key, Alt-Up, Shift-F12, the
+# keypad's 8 and a mouse report.
+NOT_ESC = ["\x1b.", "\x1b;", "\x1b-", "\x1b/", "\x1b\x01", "\x1b\r", "\x1b\x7f", "\x1b\t", "\x1b ",
+           "\x1b\x1b", "\x1b[I", "\x1b[O", "\x1b[200~", "\x1b[201~", "\x1b[57361u", "\x1b[1;3A",
+           "\x1b[24;2~", "\x1bOx", "\x1b[M !!", "\x1b[MCMA"]
+
 
 def slot_row(record, level, points):
     """A slot's 37 columns: code, name, level digit in column 32, the last
@@ -114,6 +122,21 @@ class SkillScreen(unittest.TestCase):
         w.press("enter")  # refused: one skill lacks its prerequisite
         t.wait_for("It seems that 1 of your skills demands a")
         t.wait_for("prerequisite which has not been met.")
+        w.wait_for_grid()
+
+    def test_what_comes_with_an_escape_leaves_the_screen_as_it_was(self):
+        w, t = self.w, self.t
+        self.add("M2")
+        t.wait_for(lambda s: s.row_text(3).startswith("M2   Carpentry"))
+        w.press("up")  # the cursor bar on the slot: Enter, Esc or an arrow would show
+        t.wait_for(lambda s: s.cell(3, 1).bg == RED)
+        w.wait_for_grid()
+        for seq in NOT_ESC:
+            t.send(seq)
+            t.pump(0.1)
+        w.wait_for_grid()  # the grid after the keys before them: nothing changed
+        w.press("down")    # and the screen still takes keys
+        t.wait_for(lambda s: s.cell(4, 1).bg == RED)
         w.wait_for_grid()
 
 
