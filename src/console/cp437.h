@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ashcomb {
 
@@ -24,5 +25,8 @@ char cp437LineDrawing(std::uint8_t code);
 // For a terminal that cannot show Unicode: a printable ASCII character
 // that stands in for the code (é shows as e, ½ as 2, a shade as #).
 char cp437AsciiStandIn(std::uint8_t code);
+
+// Appends the UTF-8 bytes of a character.
+void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace ashcomb
