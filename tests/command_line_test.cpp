@@ -122,7 +122,7 @@ TEST(CommandLine, CheckWithoutTheFilesEndsWith2) {
     dir.write("skills.dat", fixture("skills.dat"));
     Outcome r = run({"--check"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("careers.dat: cannot be read: File not found\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("careers.dat: cannot be read: File not found [cannot-read]\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("skills.dat: no problems in 17 records; careers.dat: cannot be read.\n"), std::string::npos)
         << r.out;
 }
