@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "data/check_support.h"
+
 #include "test_support.h"
 
 namespace ashcomb {
@@ -74,7 +76,9 @@ void expectFinding(const FileCheck& fc, const Finding& f, const Expected& e, con
     EXPECT_EQ(f.column, e.column) << what << "\n" << describe(fc);
     EXPECT_NE(f.problem.find(e.problem), std::string::npos) << what << "\n" << describe(fc);
     EXPECT_NE(f.fix.find(e.fix), std::string::npos) << what << "\n" << describe(fc);
-    if (*e.rule) EXPECT_EQ(f.rule, e.rule) << what << "\n" << describe(fc);
+    if (*e.rule) {
+        EXPECT_EQ(f.rule, e.rule) << what << "\n" << describe(fc);
+    }
     EXPECT_TRUE(isKnownRule(f.rule)) << what << ": no rule '" << f.rule << "'";
 }
 
@@ -430,6 +434,111 @@ TEST(DataCheck, CareerLineFeedAlone) {
                    "line feed");
 }
 
+TEST(DataCheck, AMissingCommaIsCalledMissing) {
+    const std::string line =
+        "Ferryman,Mechanical: 3,Combat: 2,Specialty: 8 Education: 1,General: 6,Language: 4,Spare: 6\r\n";
+    expectFindings(checkCareerText(line),
+                   {{1, 47, "the item 'Specialty: 8 Education: 1' holds two value labels: a comma is missing before "
+                            "\"Education\", so the line holds 7 items",
+                     "add a comma before \"Education\"", "missing-comma"},
+                    stopsAt(1, 91, "the program stops here with \"Input past end of file\": the file ends inside "
+                                   "career 1 (line 1)",
+                            "career-cut-short")},
+                   "the comma before Education");
+    // A name and the first value without their comma.
+    expectFindings(checkCareerText(
+                       "Ferryman Mechanical: 3,Combat: 2,Specialty: 8,Education: 1,General: 6,Language: 4,Spare: 6\r\n"),
+                   {{1, 10, "a comma is missing before \"Mechanical\"", "add a comma before \"Mechanical\"",
+                     "missing-comma"},
+                    stopsAt(1, 91, "\"Input past end of file\"", "career-cut-short")},
+                   "the comma before Mechanical");
+}
+
+TEST(DataCheck, TenCareersAndAnEmptyLine) {
+    Lines lines = cleanLines("careers.dat");  // 25 lines, four careers
+    Lines ten;
+    for (int i = 0; i < 2; ++i) ten.insert(ten.end(), lines.begin(), lines.end());
+    ten.insert(ten.end(), lines.begin(), lines.begin() + 8);
+    ten.insert(ten.end(), lines.begin() + 9, lines.begin() + 17);  // ten careers on 66 lines
+    FileCheck clean = checkCareerText(joined(ten));
+    EXPECT_TRUE(clean.findings.empty()) << describe(clean);
+    EXPECT_EQ(clean.records, 10);
+    ten.push_back("");
+    expectOnly(checkCareerText(joined(ten)),
+               stopsAt(67, 1, "the program stops here with \"Input past end of file\": the empty line 67 after the "
+                              "last career",
+                       "empty-line-at-end"),
+               "ten careers and an empty line");
+}
+
+TEST(DataCheck, NamesTooLongForTheScreens) {
+    auto named = [](const std::string& name) {
+        Lines lines = cleanLines("careers.dat");
+        lines[0] = name;
+        return checkCareerText(joined(lines));
+    };
+    EXPECT_TRUE(named(std::string(49, 'n')).findings.empty());
+    FileCheck sixty = named(std::string(60, 'n'));
+    expectOnly(sixty,
+               {1, 1, "career 1's name is 60 characters long: the heading \"Skill Points for \" and the name, from "
+                      "column 15, leave room for 49",
+                "at most 49 characters", "name-too-long"},
+               "60 characters");
+    EXPECT_EQ(sixty.findings[0].severity, Severity::warning);
+    EXPECT_EQ(sixty.findings[0].problem.find("career list"), std::string::npos);
+    expectOnly(named(std::string(64, 'n')), {1, 1, "and the career list, from column 18, for 63"}, "64 characters");
+
+    // A repeatable skill: name, ": " and a detail share the 24 name columns.
+    auto repeatable = [](const std::string& name) {
+        Lines lines = cleanLines("skills.dat");
+        lines[13] = withColumns(lines[13], 6, name + std::string(24 - name.size(), ' '));  // G2, marked y
+        return checkSkillText(joined(lines));
+    };
+    EXPECT_TRUE(repeatable(std::string(21, 'r')).findings.empty());
+    for (int length : {22, 23, 24}) {
+        FileCheck fc = repeatable(std::string(static_cast<size_t>(length), 'r'));
+        expectOnly(fc,
+                   {14, 6, ("the repeatable skill's name fills " + std::to_string(length) + " of its 24 columns").c_str(),
+                    "at most 21 columns", "name-too-long"},
+                   std::to_string(length) + " columns");
+        EXPECT_EQ(fc.findings[0].severity, Severity::warning);
+    }
+}
+
+TEST(DataCheck, AdviceFitsTheCause) {
+    using check::unreadableFix;
+    const CheckPlaces places{"/usr/share/doc/ashcomb/examples"};
+    struct Case {
+        FileCause cause;
+        const char* fix;
+    } cases[] = {
+        {FileCause::fileNotFound,
+         "run ashcomb --check in the folder that holds skills.dat and careers.dat, or copy the example data installed "
+         "in /usr/share/doc/ashcomb/examples here: cp /usr/share/doc/ashcomb/examples/skills.dat ."},
+        {FileCause::permissionDenied, "let your user read it: chmod a+r skills.dat as the file's owner"},
+        {FileCause::deviceIoError, "check the disk"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(unreadableFix(c.cause, "skills.dat", places).find(c.fix), std::string::npos)
+            << causeText(c.cause) << ": " << unreadableFix(c.cause, "skills.dat", places);
+    // Without a known place, the place an install puts it.
+    EXPECT_NE(unreadableFix(FileCause::fileNotFound, "careers.dat", {}).find(
+                  "share/doc/ashcomb/examples under its install prefix"),
+              std::string::npos);
+}
+
+TEST(DataCheck, EveryRuleHasANameAndASentence) {
+    std::vector<RuleInfo> rules = checkRules();
+    EXPECT_GE(rules.size(), 30u);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        EXPECT_FALSE(rules[i].name.empty());
+        EXPECT_EQ(rules[i].name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string::npos)
+            << rules[i].name;
+        EXPECT_EQ(rules[i].meaning.back(), '.') << rules[i].name;
+        for (size_t k = 0; k < i; ++k) EXPECT_NE(rules[i].name, rules[k].name);
+    }
+}
+
 // ---- reading, status and output -------------------------------------------------
 
 TEST(DataCheck, AMissingFileCannotBeRead) {
@@ -444,11 +553,17 @@ TEST(DataCheck, AMissingFileCannotBeRead) {
 
 TEST(DataCheck, ExitStatus) {
     FileCheck clean{"a", false, 1, {}};
-    FileCheck problem{"b", false, 1, {{"b", 1, 1, "p", "f"}}};
-    FileCheck unreadable{"c", true, 0, {{"c", 0, 0, "cannot be read: File not found", "f"}}};
+    FileCheck problem{"b", false, 1, {{"b", 1, 1, "p", "f", "column-5"}}};
+    FileCheck warning{"b", false, 1, {{"b", 1, 1, "p", "f", "name-too-long", Severity::warning}}};
+    FileCheck unreadable{"c", true, 0, {{"c", 0, 0, "cannot be read: File not found", "f", "cannot-read",
+                                          Severity::stops}}};
+    FileCheck refused{"d", false, 11, {{"d", 1, 1, "the program stops", "f", "too-many-careers", Severity::stops}},
+                      true};
     EXPECT_EQ((DataCheck{clean, clean}.exitStatus()), 0);
+    EXPECT_EQ((DataCheck{warning, clean}.exitStatus()), 0);
     EXPECT_EQ((DataCheck{clean, problem}.exitStatus()), 1);
     EXPECT_EQ((DataCheck{problem, unreadable}.exitStatus()), 2);
+    EXPECT_EQ((DataCheck{clean, refused}.exitStatus()), 2);
 }
 
 TEST(DataCheck, OutputListsFindingsThenTheSummary) {
@@ -466,6 +581,30 @@ TEST(DataCheck, OutputListsFindingsThenTheSummary) {
               "skills.dat:6:5: column 5 holds 'x', not a blank: the record can never be chosen by its code [column-5]\n"
               "    fix: leave column 5 blank: the name begins in column 6\n"
               "skills.dat: 2 problems in 16 records; careers.dat: no problems in 4 careers.\n");
+}
+
+TEST(DataCheck, OutputOfAWarningAndAStop) {
+    TempDir dir;
+    dir.write("skills.dat", readFixture("skills.dat"));
+    Lines careers = cleanLines("careers.dat");
+    careers[0] = std::string(50, 'n');
+    careers.push_back("");
+    dir.write("careers.dat", joined(careers));
+    DataCheck check = checkDataFiles("skills.dat", "careers.dat");
+    EXPECT_EQ(formatDataCheck(check),
+              "careers.dat:1:1: warning: career 1's name is 50 characters long: the heading \"Skill Points for \" "
+              "and the name, from column 15, leave room for 49 [name-too-long]\n"
+              "    fix: shorten the name to at most 49 characters\n"
+              "careers.dat:26:1: the program stops here with \"Input past end of file\": the empty line 26 after the "
+              "last career is read as the name of one more career, which then runs out of input "
+              "[empty-line-at-end]\n"
+              "    fix: delete the empty lines after the last career\n"
+              "skills.dat: no problems in 17 records; careers.dat: 1 problem and 1 warning in 4 careers, and the "
+              "program stops on it.\n");
+    EXPECT_EQ(check.exitStatus(), 2);
+    careers.pop_back();
+    dir.write("careers.dat", joined(careers));
+    EXPECT_EQ(checkDataFiles("skills.dat", "careers.dat").exitStatus(), 0);  // a warning alone
 }
 
 TEST(DataCheck, OutputOfACleanPairIsTheSummaryAlone) {

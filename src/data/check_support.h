@@ -59,6 +59,9 @@ struct ScannedFile {
     int lineOf(long offset) const;
 };
 
+// The fix for a file that cannot be opened, fitting the cause.
+std::string unreadableFix(FileCause cause, const std::string& path, const CheckPlaces& places);
+
 // Reads the file's bytes and splits them into lines; false (with the finding
 // added) when it cannot be read at all.
 bool openFile(const std::string& path, ScannedFile& f, FileCheck& out, const CheckPlaces& places);
