@@ -539,6 +539,23 @@ TEST(DataCheck, EveryRuleHasANameAndASentence) {
     }
 }
 
+// The manual page lists every rule under CHECKER RULES, its name and then
+// the rule's own sentence.
+TEST(DataCheck, TheManualPageExplainsEveryRule) {
+    if (test::sourceDir().empty()) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
+    std::ifstream in(test::sourceDir() / "doc/ashcomb.6", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    size_t section = page.find("\n.SH CHECKER RULES\n");
+    ASSERT_NE(section, std::string::npos);
+    std::string rules = page.substr(section, page.find("\n.SH ", section + 1) + 1 - section);
+    for (const RuleInfo& r : checkRules()) {
+        std::string name;
+        for (char c : r.name) name += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(rules.find(".TP\n.B " + name + "\n" + r.meaning + "\n"), std::string::npos)
+            << r.name << ": " << r.meaning;
+    }
+}
+
 // ---- reading, status and output -------------------------------------------------
 
 TEST(DataCheck, AMissingFileCannotBeRead) {

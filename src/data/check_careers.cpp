@@ -405,7 +405,7 @@ StopReason careerStopReason(const LoadOutcome& outcome, const ScannedFile& f, co
     std::string why = "the file ends inside career " + std::to_string(whole / 8 + 1) + " (" + line + "), " + after;
     if (breakLine >= 0)
         return {&careerCutShort, why + ", because the items moved one place at line " + std::to_string(breakLine + 1),
-                "mend line " + std::to_string(breakLine + 1) + " first"};
+                "mend line " + std::to_string(breakLine + 1) + " first: the items after it then fall back into place"};
     return {&careerCutShort, why, "give the career all seven value items, or delete it"};
 }
 
