@@ -8,6 +8,8 @@
 // quoting the program's words, and the exit status is 2; when the checker
 // finds a file clean of stops, its loader accepts it; every finding carries
 // a known rule name.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +18,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "console/text_file.h"
 #include "data/career_table.h"

@@ -103,7 +103,8 @@ std::string withoutLine(const std::string& text, size_t n) {
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -169,13 +170,12 @@ TEST(DataCheckAgreement, MutationsOfTheExampleData) {
         {"ten careers", skills, tenCareers, false, false},
         {"ten careers and an empty line", skills, tenCareers + "\r\n", false, true},
         {"301 records", records301, careers, true, false},
-        {"300 records and an empty line", records301.substr(0, records301.rfind("\r\n", records301.size() - 3) + 2) +
-                                              "\r\n",
-         careers, true, false},
+        {"300 records and an empty line",
+         records301.substr(0, records301.rfind("\r\n", records301.size() - 3) + 2) + "\r\n", careers, true, false},
         {"code 26 in the middle", skills.substr(0, skills.size() / 2) + "\x1A" + skills.substr(skills.size() / 2),
          careers.substr(0, careers.size() / 2) + "\x1A" + careers.substr(careers.size() / 2), false, false},
-        {"code 26 inside a career", skills, careers.substr(0, careers.size() / 3) + "\x1A" + careers.substr(careers.size() / 3),
-         false, true},
+        {"code 26 inside a career", skills,
+         careers.substr(0, careers.size() / 3) + "\x1A" + careers.substr(careers.size() / 3), false, true},
         {"code 26 at the start", "\x1A" + skills, "\x1A" + careers, true, true},
         {"empty files", "", "", true, true},
     };
@@ -198,7 +198,8 @@ TEST(DataCheckAgreement, FilesThatCannotBeRead) {
     std::filesystem::create_directory(dir.path() / "skills.dat");
     Verdict s = loaderVerdict([] { loadSkillTable(); });
     Verdict c = loaderVerdict([] { loadUsableCareerTable(); });
-    DataCheck check = checkDataFiles("skills.dat", "careers.dat", CheckPlaces{"/opt/ashcomb/share/doc/ashcomb/examples"});
+    DataCheck check =
+        checkDataFiles("skills.dat", "careers.dat", CheckPlaces{"/opt/ashcomb/share/doc/ashcomb/examples"});
     expectAgreement(check.skills, s, "a folder named skills.dat");
     expectAgreement(check.careers, c, "no careers.dat");
     EXPECT_EQ(check.exitStatus(), 2);

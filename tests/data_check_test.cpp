@@ -384,8 +384,8 @@ TEST(DataCheck, EachCareerSlipIsFoundWhereItIs) {
              size_t at = l[8].find(",Education");
              l[8].replace(at, 1, " ");
          },
-         {{9, 56, "'Specialty: 8 Education: 0' holds two value labels: a comma is missing before \"Education\"", "add a comma before \"Education\"",
-           "missing-comma"},
+         {{9, 56, "'Specialty: 8 Education: 0' holds two value labels: a comma is missing before \"Education\"",
+           "add a comma before \"Education\"", "missing-comma"},
           stopsAt(25, 9, "the file ends inside career 4 (line 19), after its Language points, because the items "
                          "moved one place at line 9",
                   "career-cut-short")}},
@@ -446,8 +446,9 @@ TEST(DataCheck, AMissingCommaIsCalledMissing) {
                             "career-cut-short")},
                    "the comma before Education");
     // A name and the first value without their comma.
-    expectFindings(checkCareerText(
-                       "Ferryman Mechanical: 3,Combat: 2,Specialty: 8,Education: 1,General: 6,Language: 4,Spare: 6\r\n"),
+    const std::string noFirstComma =
+        "Ferryman Mechanical: 3,Combat: 2,Specialty: 8,Education: 1,General: 6,Language: 4,Spare: 6\r\n";
+    expectFindings(checkCareerText(noFirstComma),
                    {{1, 10, "a comma is missing before \"Mechanical\"", "add a comma before \"Mechanical\"",
                      "missing-comma"},
                     stopsAt(1, 91, "\"Input past end of file\"", "career-cut-short")},
@@ -497,9 +498,8 @@ TEST(DataCheck, NamesTooLongForTheScreens) {
     EXPECT_TRUE(repeatable(std::string(21, 'r')).findings.empty());
     for (int length : {22, 23, 24}) {
         FileCheck fc = repeatable(std::string(static_cast<size_t>(length), 'r'));
-        expectOnly(fc,
-                   {14, 6, ("the repeatable skill's name fills " + std::to_string(length) + " of its 24 columns").c_str(),
-                    "at most 21 columns", "name-too-long"},
+        const std::string fills = "the repeatable skill's name fills " + std::to_string(length) + " of its 24 columns";
+        expectOnly(fc, {14, 6, fills.c_str(), "at most 21 columns", "name-too-long"},
                    std::to_string(length) + " columns");
         EXPECT_EQ(fc.findings[0].severity, Severity::warning);
     }

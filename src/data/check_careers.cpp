@@ -14,8 +14,8 @@ namespace {
 constexpr int kListNameColumn = 18;
 constexpr int kHeadingColumn = 15;
 const std::string kHeading = "Skill Points for ";
-constexpr int kListRoom = 80 - kListNameColumn + 1;                                  // 63
-constexpr int kHeadingRoom = 80 - kHeadingColumn + 1 - 17;                           // 49
+constexpr int kListRoom = 80 - kListNameColumn + 1;         // 63
+constexpr int kHeadingRoom = 80 - kHeadingColumn + 1 - 17;  // 49
 
 // ---- reading value items ---------------------------------------------------------
 
@@ -156,8 +156,9 @@ bool lineItemsRule(Reporter& rep, const NameLists& names, size_t first, int coun
             }
         }
         rep.atOffset(extraComma, separatorBefore(f, misfit),
-                     "this line holds " + std::to_string(count) + " items, more than whole careers of eight: a comma "
-                     "too many splits an item here, and every later item moves one place",
+                     "this line holds " + std::to_string(count) +
+                         " items, more than whole careers of eight: a comma "
+                         "too many splits an item here, and every later item moves one place",
                      "remove the comma, or put the item that holds it in double quotes");
         return true;
     }
@@ -209,8 +210,9 @@ const Rule otherName{"other-name",
 void otherNameRule(Reporter& rep, const Item& item) {
     if (item.text != kOtherCareer && lowered(trimmed(item.text)) == lowered(kOtherCareer))
         rep.atOffset(otherName, itemStart(item),
-                     "the career " + quotedText(item.text) + " is not 'Other': only that exact name lets the user "
-                                                             "share out the points",
+                     "the career " + quotedText(item.text) +
+                         " is not 'Other': only that exact name lets the user "
+                         "share out the points",
                      "write 'Other'");
 }
 
@@ -248,8 +250,9 @@ bool valueFormRule(Reporter& rep, const NameLists& names, const Item& item, cons
     }
     if (hasColon && !beginsWithNumber(valueText(item.text)))
         rep.atOffset(noNumber, itemStart(item),
-                     "the item " + quotedText(item.text) + " (" + what + ") has no number after its colon, so it "
-                                                                        "counts as 0",
+                     "the item " + quotedText(item.text) + " (" + what +
+                         ") has no number after its colon, so it "
+                         "counts as 0",
                      "write the number right after the colon, such as 'Combat: 0'");
     return false;
 }
@@ -297,11 +300,11 @@ bool labelRule(Reporter& rep, const NameLists& names, size_t i, int& labelReport
     int position = static_cast<int>(i % 8);
     int labelled = labelledCategory(names, item.text);
     if (labelled == 0 || labelled == position) return false;
-    const std::string what = "career " + std::to_string(career) + "'s " +
-                             names.categoryNames[static_cast<size_t>(position)] + " points";
+    const std::string what =
+        "career " + std::to_string(career) + "'s " + names.categoryNames[static_cast<size_t>(position)] + " points";
     int delta = labelled - position;
-    bool nextAgrees = position == 7 ||
-                      (i + 1 < items.size() && labelledCategory(names, items[i + 1].text) == position + 1 + delta);
+    bool nextAgrees =
+        position == 7 || (i + 1 < items.size() && labelledCategory(names, items[i + 1].text) == position + 1 + delta);
     if ((delta == 1 || delta == -1) && nextAgrees) {
         rep.atOffset(itemShift, itemStart(item),
                      "the item labelled " + quotedText(labelOf(item.text)) + " stands where " + what +
@@ -336,15 +339,15 @@ int checkCareerItems(Reporter& rep, const NameLists& names) {
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         int career = static_cast<int>(i / 8) + 1;
-        int position = static_cast<int>(i % 8);  // 0 the name, 1-7 the categories
+        int position = static_cast<int>(i % 8);            // 0 the name, 1-7 the categories
         if (item.lastLine != item.line) return item.line;  // a line feed alone ran it on: reported with the line ends
         if (isLineEndTail(f, item)) return item.line;      // a doubled carriage return: reported with the line ends
         bool startsLine = i == 0 || items[i - 1].line != item.line;
         if (startsLine && lineItemsRule(rep, names, i, itemsOnLine[static_cast<size_t>(item.line)])) return item.line;
 
-        std::string what = "career " + std::to_string(career) + "'s " +
-                           (position == 0 ? std::string("name")
-                                          : names.categoryNames[static_cast<size_t>(position)] + " points");
+        std::string what =
+            "career " + std::to_string(career) + "'s " +
+            (position == 0 ? std::string("name") : names.categoryNames[static_cast<size_t>(position)] + " points");
         if (trimmed(item.text).empty() && !item.quoted) {
             if (i >= items.size() / 8 * 8 && onlyEmptyFrom(items, i)) return -1;  // the file's end: why it stops
             emptyLineRule(rep, item, what);
@@ -395,8 +398,9 @@ StopReason careerStopReason(const LoadOutcome& outcome, const ScannedFile& f, co
             return {&noCareer, "the file holds only empty lines, and the first is read as a career's name",
                     "write at least one career: its name and seven value items"};
         return {&emptyLineAtEnd,
-                "the empty " + line + " after the last career is read as the name of one more career, which then "
-                "runs out of input",
+                "the empty " + line +
+                    " after the last career is read as the name of one more career, which then "
+                    "runs out of input",
                 "delete the empty lines after the last career"};
     }
     int values = static_cast<int>(items.size() - whole) - 1;
@@ -413,8 +417,8 @@ StopReason careerStopReason(const LoadOutcome& outcome, const ScannedFile& f, co
 
 const std::vector<const Rule*>& careerRules() {
     static const std::vector<const Rule*> rules{
-        &missingComma, &extraComma, &splitItem, &emptyLine, &itemShift,     &otherName,      &noColon,
-        &noNumber,     &valueRange, &labelOrder, &noCareer, &emptyLineAtEnd, &careerCutShort, &tooManyCareers};
+        &missingComma, &extraComma, &splitItem,  &emptyLine, &itemShift,      &otherName,      &noColon,
+        &noNumber,     &valueRange, &labelOrder, &noCareer,  &emptyLineAtEnd, &careerCutShort, &tooManyCareers};
     return rules;
 }
 

@@ -19,9 +19,7 @@ void writeFinding(std::ostream& out, const Finding& f) {
     out << "\n    fix: " << f.fix << '\n';
 }
 
-std::string counted(int n, const char* unit) {
-    return std::to_string(n) + " " + unit + (n == 1 ? "" : "s");
-}
+std::string counted(int n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
 
 std::string summary(const FileCheck& fc, const char* unit) {
     std::string s = fc.file + ": ";

@@ -132,14 +132,16 @@ bool categoryLetterRule(Reporter& rep, const Item& item) {
     std::string upper(1, isLower(letter) ? static_cast<char>(letter - 'a' + 'A') : letter);
     if (categoryNumber(upper) != 0) {
         rep.atColumn(categoryLetter, item, 1,
-                     shown(letter) + " in column 1 is a lower-case category letter: the record is never listed and "
-                                     "its code never found",
+                     shown(letter) +
+                         " in column 1 is a lower-case category letter: the record is never listed and "
+                         "its code never found",
                      "write the category letter in upper case: " + quotedText(upper));
         return false;
     }
     rep.atColumn(categoryLetter, item, 1,
-                 shown(letter) + " in column 1 is no category letter (M, C, S, E, G or L): the record is never "
-                                 "listed and never found",
+                 shown(letter) +
+                     " in column 1 is no category letter (M, C, S, E, G or L): the record is never "
+                     "listed and never found",
                  "begin the line with its category letter, or delete it if it is no skill");
     return true;
 }
@@ -170,9 +172,10 @@ void codeRule(Reporter& rep, const Item& item) {
             continue;
         }
         if (!inCode) {
-            rep.atColumn(code, item, c,
-                         "the code has a blank inside it, before column " + std::to_string(c) + ": it can never be typed",
-                         "write the code without blanks, from column 1");
+            rep.atColumn(
+                code, item, c,
+                "the code has a blank inside it, before column " + std::to_string(c) + ": it can never be typed",
+                "write the code without blanks, from column 1");
             return;
         }
         if (isUpper(ch)) {
@@ -357,11 +360,11 @@ void repeatableNameRule(Reporter& rep, const Item& item) {
     if (length < kMaxDetail) return;
     rep.atColumn(nameTooLong, item, 6,
                  "the repeatable skill's name fills " + std::to_string(length) + " of its " +
-                     std::to_string(kNameColumns) + " columns, which leaves no room for the detail that tells its "
-                     "copies apart: the detail prompt takes a name of at most " + std::to_string(kMaxDetail - 1) +
-                     " columns",
-                 "shorten the name to at most " + std::to_string(kMaxDetail - 1) + " columns",
-                 Severity::warning);
+                     std::to_string(kNameColumns) +
+                     " columns, which leaves no room for the detail that tells its "
+                     "copies apart: the detail prompt takes a name of at most " +
+                     std::to_string(kMaxDetail - 1) + " columns",
+                 "shorten the name to at most " + std::to_string(kMaxDetail - 1) + " columns", Severity::warning);
 }
 
 // Every rule on one record read from one line.
@@ -435,16 +438,13 @@ const Rule tooManyRecords{"too-many-records",
                           "The skill file holds more than 300 records, so the program refuses it at start-up."};
 
 StopReason skillStopReason(const LoadOutcome& outcome, const ScannedFile& f) {
+    if (outcome.pastEnd && f.textEnd < static_cast<long>(f.bytes.size()))
+        return {&noRecord, "the file holds no record: a character code 26 (end of text) ends it before the first",
+                "delete the code 26 character"};
     if (outcome.pastEnd)
         return {&noRecord, "the file holds no record", "write the skill records into it, one per line"};
-    int number = static_cast<int>(f.items.size());
-    for (size_t n = 0; n < f.items.size(); ++n)
-        if (f.items[n].end > outcome.offset) {
-            number = static_cast<int>(n) + 1;
-            break;
-        }
     return {&tooManyRecords,
-            "this is record " + std::to_string(number) + ", and the program takes at most " +
+            "this is record " + std::to_string(kMaxSkillRecords + 1) + ", and the program takes at most " +
                 std::to_string(kMaxSkillRecords),
             "keep at most " + std::to_string(kMaxSkillRecords) + " records"};
 }
@@ -453,9 +453,9 @@ StopReason skillStopReason(const LoadOutcome& outcome, const ScannedFile& f) {
 
 const std::vector<const Rule*>& skillRules() {
     static const std::vector<const Rule*> rules{
-        &splitLine, &emptyRecord,  &unclosedQuote, &indented,      &tab,           &multiByte, &categoryLetter,
-        &code,      &columnFive,   &shortRecord,   &attribute,     &costs,         &prerequisite, &markCase,
-        &duplicateCode, &languageRecord, &noRecord, &tooManyRecords};
+        &splitLine,      &emptyRecord, &unclosedQuote, &indented,       &tab,       &multiByte,
+        &categoryLetter, &code,        &columnFive,    &shortRecord,    &attribute, &costs,
+        &prerequisite,   &markCase,    &duplicateCode, &languageRecord, &noRecord,  &tooManyRecords};
     return rules;
 }
 

@@ -1,8 +1,9 @@
 #include "data/check_support.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace ashcomb::check {
 
@@ -84,8 +85,8 @@ std::string baseName(const std::string& path) {
 }  // namespace
 
 int ScannedFile::lineOf(long offset) const {
-    auto it = std::upper_bound(lines.begin(), lines.end(), offset,
-                               [](long off, const Line& l) { return off < l.start; });
+    auto it =
+        std::upper_bound(lines.begin(), lines.end(), offset, [](long off, const Line& l) { return off < l.start; });
     return it == lines.begin() ? 0 : static_cast<int>(it - lines.begin()) - 1;
 }
 
@@ -104,7 +105,8 @@ std::string unreadableFix(FileCause cause, const std::string& path, const CheckP
             const std::string examples = places.examples.empty() ? "/usr/share/doc/ashcomb/examples" : places.examples;
             std::string where = places.examples.empty()
                                     ? "the example data installed with the program (in share/doc/ashcomb/examples "
-                                      "under its install prefix, such as " + examples + ")"
+                                      "under its install prefix, such as " +
+                                          examples + ")"
                                     : "the example data installed in " + examples;
             return "run ashcomb --check in the folder that holds skills.dat and careers.dat, or copy " + where +
                    " here: cp " + examples + "/" + name + " .";
@@ -192,8 +194,10 @@ void Reporter::atFile(const Rule& rule, std::string problem, std::string fix, Se
 
 void reportUnreadable(Reporter& rep, const LoadOutcome& outcome) {
     rep.out.unreadable = true;
-    rep.atFile(cannotRead, "cannot be read: " + outcome.words, "the disk could not be read: copy the file again, or "
-               "check the disk", Severity::stops);
+    rep.atFile(cannotRead, "cannot be read: " + outcome.words,
+               "the disk could not be read: copy the file again, or "
+               "check the disk",
+               Severity::stops);
 }
 
 const Rule programStops{"program-stops",
@@ -203,12 +207,12 @@ const Rule programStops{"program-stops",
 void reportStop(Reporter& rep, const LoadOutcome& outcome, const StopReason& reason) {
     if (outcome.accepted) return;
     rep.out.refused = true;
-    std::string problem = std::string("the program stops ") + (outcome.offset < 0 ? "on it" : "here") + " with \"" +
-                          outcome.words + "\"";
+    std::string problem =
+        std::string("the program stops ") + (outcome.offset < 0 ? "on it" : "here") + " with \"" + outcome.words + "\"";
     if (!reason.why.empty()) problem += ": " + reason.why;
-    std::string fix = !reason.fix.empty()       ? reason.fix
-                      : outcome.pastEnd         ? std::string("end the file after a whole record or career")
-                                                : std::string("shorten the file to what the program takes");
+    std::string fix = !reason.fix.empty() ? reason.fix
+                      : outcome.pastEnd   ? std::string("end the file after a whole record or career")
+                                          : std::string("shorten the file to what the program takes");
     const Rule& rule = reason.rule ? *reason.rule : programStops;
     if (outcome.offset < 0)
         rep.atFile(rule, std::move(problem), std::move(fix), Severity::stops);
@@ -248,16 +252,19 @@ void checkLineEnds(Reporter& rep, bool skills) {
         switch (l.ending) {
             case LineEnd::lf:
                 problem = last ? std::string("the line ends in a line feed alone, not in CR LF")
-                               : std::string("the line ends in a line feed alone, not in CR LF: the program reads "
-                                             "the next line into the same ") + unit +
-                                     (skills ? "" : ", and every later item moves one place");
+                               : std::string(
+                                     "the line ends in a line feed alone, not in CR LF: the program reads "
+                                     "the next line into the same ") +
+                                     unit + (skills ? "" : ", and every later item moves one place");
                 break;
             case LineEnd::cr:
                 problem = "the line ends in a carriage return alone, not in CR LF";
                 break;
             case LineEnd::crcrlf:
-                problem = std::string("the line ends in two carriage returns before its line feed: the program "
-                                      "reads an empty ") + unit + " after it";
+                problem = std::string(
+                              "the line ends in two carriage returns before its line feed: the program "
+                              "reads an empty ") +
+                          unit + " after it";
                 fix = "save the file with single CR LF line ends";
                 break;
             default:

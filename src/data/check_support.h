@@ -45,8 +45,8 @@ struct Item {
     long textStart = 0;  // first byte of the text (after the opening quote)
     long end = 0;        // just past what the reader consumed for it
     bool quoted = false;
-    int line = 0;        // 0-based line of textStart
-    int lastLine = 0;    // 0-based line of the last byte consumed
+    int line = 0;      // 0-based line of textStart
+    int lastLine = 0;  // 0-based line of the last byte consumed
 };
 
 struct ScannedFile {
@@ -99,10 +99,10 @@ struct Reporter {
 // What the program's loader made of a file.
 struct LoadOutcome {
     bool accepted = false;
-    std::string words;   // the program's own words for the stop, such as "Input past end of file"
+    std::string words;  // the program's own words for the stop, such as "Input past end of file"
     bool pastEnd = false;
     bool unreadable = false;  // a read failed
-    long offset = -1;    // where the loader stopped; -1 for the file as a whole
+    long offset = -1;         // where the loader stopped; -1 for the file as a whole
 };
 
 template <class Load>

@@ -14,8 +14,8 @@ DataCheck checkDataFiles(const std::string& skillPath, const std::string& career
 }
 
 int FileCheck::count(Severity s) const {
-    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                          [s](const Finding& f) { return f.severity == s; }));
+    return static_cast<int>(
+        std::count_if(findings.begin(), findings.end(), [s](const Finding& f) { return f.severity == s; }));
 }
 
 int DataCheck::exitStatus() const {

@@ -33,7 +33,7 @@ struct FileCheck {
     bool unreadable = false;  // could not be opened or read at all
     int records = 0;          // skill records, or careers, the program reads
     std::vector<Finding> findings;
-    bool refused = false;     // the program's loader refuses the file
+    bool refused = false;  // the program's loader refuses the file
 
     // Whether the program would stop at start-up on this file.
     bool stops() const { return unreadable || refused; }
@@ -56,8 +56,7 @@ struct CheckPlaces {
 
 FileCheck checkSkillFile(const std::string& path, const CheckPlaces& places = {});
 FileCheck checkCareerFile(const std::string& path, const CheckPlaces& places = {});
-DataCheck checkDataFiles(const std::string& skillPath, const std::string& careerPath,
-                         const CheckPlaces& places = {});
+DataCheck checkDataFiles(const std::string& skillPath, const std::string& careerPath, const CheckPlaces& places = {});
 
 // The findings as "file:line:column: problem [rule]" with an indented fix
 // line under each, then one summary line.
