@@ -117,6 +117,17 @@ TEST(CommandLine, CheckWithProblemsEndsWith1) {
         << r.out;
 }
 
+TEST(CommandLine, CheckOfAFileTheProgramStopsOnEndsWith2) {
+    TempDir dir;
+    dir.write("skills.dat", fixture("skills.dat"));
+    dir.write("careers.dat", fixture("careers.dat") + "\r\n");
+    Outcome r = run({"--check"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind("careers.dat:26:1: the program stops here with \"Input past end of file\"", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("careers.dat: 1 problem in 4 careers, and the program stops on it.\n"), std::string::npos)
+        << r.out;
+}
+
 TEST(CommandLine, CheckWithoutTheFilesEndsWith2) {
     TempDir dir;
     dir.write("skills.dat", fixture("skills.dat"));
