@@ -72,7 +72,7 @@ TEST(CommandLine, HelpGoesToStandardOutputWithStatus0) {
     EXPECT_EQ(r.err, "");
     for (const char* part :
          {"Usage: ashcomb [--check | --help | --version]", "skills.dat and careers.dat from the current directory",
-          "--check", "--version", "0 clean, 1 problems found, 2 a file cannot be read"})
+          "--check", "--version", "0 clean (warnings aside), 1 problems found", "2 the program would stop on a file"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
