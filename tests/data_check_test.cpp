@@ -389,6 +389,16 @@ TEST(DataCheck, EachCareerSlipIsFoundWhereItIs) {
           stopsAt(25, 9, "the file ends inside career 4 (line 19), after its Language points, because the items "
                          "moved one place at line 9",
                   "career-cut-short")}},
+        {"two lines run together",
+         [](Lines& l) {
+             l[3] += " " + l[4];
+             l.erase(l.begin() + 4);
+         },
+         {{4, 14, "'Specialty: 4 Education: 2' holds two value labels: a comma is missing before \"Education\", so every",
+           "add a comma before \"Education\", or begin a new line there", "missing-comma"},
+          stopsAt(24, 9, "the file ends inside career 4 (line 18), after its Language points, because the items "
+                         "moved one place at line 4",
+                  "career-cut-short")}},
         {"'Other' in the wrong case",
          set(18, "other"),
          {{18, 1, "'other' is not 'Other'", "write 'Other'", "other-name"}}},

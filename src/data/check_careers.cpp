@@ -128,44 +128,50 @@ const Rule splitItem{"split-item",
                      "An unquoted comma, or text after a closing double quote, splits an item that stands on a line "
                      "of its own, and every later item moves one place."};
 
-// A line whose items do not make whole careers: returns whether it moves
-// every later item (a break, reported).
-bool lineItemsRule(Reporter& rep, const NameLists& names, size_t first, int count) {
-    const ScannedFile& f = rep.f;
-    const std::vector<Item>& items = f.items;
-    if (count <= 1 || count % 8 == 0) return false;
-    for (size_t i = first; i < first + static_cast<size_t>(count); ++i) {
-        size_t at = secondLabelAt(names, items[i].text, i % 8 == 0);
-        if (at == std::string::npos) continue;
-        std::string label = secondLabel(items[i].text, at);
-        rep.atOffset(missingComma, items[i].textStart + static_cast<long>(at),
-                     "the item " + quotedText(items[i].text) + " holds two value labels: a comma is missing before \"" +
-                         label + "\", so the line holds " + std::to_string(count) +
-                         " items and every later item moves one place",
-                     "add a comma before \"" + label + "\"");
-        return true;
-    }
-    if (count > 8) {
-        // The first item that does not fit its place is split off its neighbour.
-        size_t misfit = first + 1;
-        for (size_t i = first + 1; i < first + static_cast<size_t>(count); ++i) {
-            bool name = (i - first) % 8 == 0;
-            if (name == looksLikeValueItem(names, items[i].text)) {
-                misfit = i;
-                break;
-            }
+// An item with two value labels, or a name with a category's label after
+// it; returns whether it was found (a break, reported).
+bool missingCommaRule(Reporter& rep, const NameLists& names, size_t i, int itemsOnLine) {
+    const Item& item = rep.f.items[i];
+    size_t at = secondLabelAt(names, item.text, i % 8 == 0);
+    if (at == std::string::npos) return false;
+    std::string label = secondLabel(item.text, at);
+    rep.atOffset(missingComma, item.textStart + static_cast<long>(at),
+                 "the item " + quotedText(item.text) + " holds two value labels: a comma is missing before \"" + label +
+                     "\", so " +
+                     (itemsOnLine > 1 ? "the line holds " + std::to_string(itemsOnLine) + " items and " : "") +
+                     "every later item moves one place",
+                 "add a comma before \"" + label + "\"" + (itemsOnLine > 1 ? "" : ", or begin a new line there"));
+    return true;
+}
+
+// A line of more items than whole careers: the first item that does not fit
+// its place is split off its neighbour. Returns whether it was found.
+bool extraCommaRule(Reporter& rep, const NameLists& names, size_t first, int count) {
+    if (count <= 8 || count % 8 == 0) return false;
+    const std::vector<Item>& items = rep.f.items;
+    size_t misfit = first + 1;
+    for (size_t i = first + 1; i < first + static_cast<size_t>(count); ++i) {
+        bool name = (i - first) % 8 == 0;
+        if (name == looksLikeValueItem(names, items[i].text)) {
+            misfit = i;
+            break;
         }
-        rep.atOffset(extraComma, separatorBefore(f, misfit),
-                     "this line holds " + std::to_string(count) +
-                         " items, more than whole careers of eight: a comma "
-                         "too many splits an item here, and every later item moves one place",
-                     "remove the comma, or put the item that holds it in double quotes");
-        return true;
     }
-    // Fewer than a career: value items are left to the label rules, which tell
-    // the missing one; otherwise a line of one item was split.
+    rep.atOffset(extraComma, separatorBefore(rep.f, misfit),
+                 "this line holds " + std::to_string(count) +
+                     " items, more than whole careers of eight: a comma too many splits an item here, and every "
+                     "later item moves one place",
+                 "remove the comma, or put the item that holds it in double quotes");
+    return true;
+}
+
+// A line of a few items that are no value items: one item was split.
+// Value items are left to the label rules, which tell the one missing.
+bool splitItemRule(Reporter& rep, const NameLists& names, size_t first, int count) {
+    if (count <= 1 || count >= 8) return false;
+    const ScannedFile& f = rep.f;
     for (size_t i = first + 1; i < first + static_cast<size_t>(count); ++i)
-        if (looksLikeValueItem(names, items[i].text)) return false;
+        if (looksLikeValueItem(names, f.items[i].text)) return false;
     long at = separatorBefore(f, first + 1);
     bool comma = f.bytes[static_cast<size_t>(at)] == ',';
     rep.atOffset(splitItem, at,
@@ -342,8 +348,13 @@ int checkCareerItems(Reporter& rep, const NameLists& names) {
         int position = static_cast<int>(i % 8);            // 0 the name, 1-7 the categories
         if (item.lastLine != item.line) return item.line;  // a line feed alone ran it on: reported with the line ends
         if (isLineEndTail(f, item)) return item.line;      // a doubled carriage return: reported with the line ends
-        bool startsLine = i == 0 || items[i - 1].line != item.line;
-        if (startsLine && lineItemsRule(rep, names, i, itemsOnLine[static_cast<size_t>(item.line)])) return item.line;
+        const int onLine = itemsOnLine[static_cast<size_t>(item.line)];
+        if (i == 0 || items[i - 1].line != item.line) {  // the line's first item
+            // A missing comma anywhere on the line explains its count first.
+            for (size_t k = i; k < items.size() && items[k].line == item.line; ++k)
+                if (missingCommaRule(rep, names, k, onLine)) return item.line;
+            if (extraCommaRule(rep, names, i, onLine) || splitItemRule(rep, names, i, onLine)) return item.line;
+        }
 
         std::string what =
             "career " + std::to_string(career) + "'s " +
