@@ -72,7 +72,7 @@ TEST(CommandLine, HelpGoesToStandardOutputWithStatus0) {
     EXPECT_EQ(r.err, "");
     for (const char* part :
          {"Usage: ashcomb [--check | --help | --version]", "skills.dat and careers.dat from the current directory",
-          "--check", "--version", "0 clean, 1 problems found, 2 a file cannot be read"})
+          "--check", "--version", "0 clean (warnings aside), 1 problems found", "2 the program would stop on a file"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
@@ -117,12 +117,23 @@ TEST(CommandLine, CheckWithProblemsEndsWith1) {
         << r.out;
 }
 
+TEST(CommandLine, CheckOfAFileTheProgramStopsOnEndsWith2) {
+    TempDir dir;
+    dir.write("skills.dat", fixture("skills.dat"));
+    dir.write("careers.dat", fixture("careers.dat") + "\r\n");
+    Outcome r = run({"--check"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind("careers.dat:26:1: the program stops here with \"Input past end of file\"", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("careers.dat: 1 problem in 4 careers, and the program stops on it.\n"), std::string::npos)
+        << r.out;
+}
+
 TEST(CommandLine, CheckWithoutTheFilesEndsWith2) {
     TempDir dir;
     dir.write("skills.dat", fixture("skills.dat"));
     Outcome r = run({"--check"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("careers.dat: cannot be read: File not found\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("careers.dat: cannot be read: File not found [cannot-read]\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("skills.dat: no problems in 17 records; careers.dat: cannot be read.\n"), std::string::npos)
         << r.out;
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "data/check_support.h"
+
 #include "test_support.h"
 
 namespace ashcomb {
@@ -50,8 +52,15 @@ std::string withColumns(std::string line, int c, const std::string& text) {
 std::string describe(const FileCheck& fc) {
     std::string s;
     for (const Finding& f : fc.findings)
-        s += "  " + std::to_string(f.line) + ":" + std::to_string(f.column) + " " + f.problem + " / " + f.fix + "\n";
+        s += "  " + std::to_string(f.line) + ":" + std::to_string(f.column) + " [" + f.rule + "] " + f.problem +
+             " / " + f.fix + "\n";
     return s;
+}
+
+bool isKnownRule(const std::string& name) {
+    for (const RuleInfo& r : checkRules())
+        if (r.name == name) return true;
+    return false;
 }
 
 struct Expected {
@@ -59,16 +68,34 @@ struct Expected {
     int column;
     const char* problem;   // a part of the problem's text
     const char* fix = "";  // a part of the fix's text
+    const char* rule = "";  // the rule's name, when given
 };
 
-void expectOnly(const FileCheck& fc, const Expected& e, const std::string& what) {
-    ASSERT_EQ(fc.findings.size(), 1u) << what << "\n" << describe(fc);
-    const Finding& f = fc.findings[0];
+void expectFinding(const FileCheck& fc, const Finding& f, const Expected& e, const std::string& what) {
     EXPECT_EQ(f.line, e.line) << what << "\n" << describe(fc);
     EXPECT_EQ(f.column, e.column) << what << "\n" << describe(fc);
     EXPECT_NE(f.problem.find(e.problem), std::string::npos) << what << "\n" << describe(fc);
     EXPECT_NE(f.fix.find(e.fix), std::string::npos) << what << "\n" << describe(fc);
+    if (*e.rule) {
+        EXPECT_EQ(f.rule, e.rule) << what << "\n" << describe(fc);
+    }
+    EXPECT_TRUE(isKnownRule(f.rule)) << what << ": no rule '" << f.rule << "'";
+}
+
+// Exactly these findings, in line order.
+void expectFindings(const FileCheck& fc, const std::vector<Expected>& expected, const std::string& what) {
+    ASSERT_EQ(fc.findings.size(), expected.size()) << what << "\n" << describe(fc);
+    for (size_t i = 0; i < expected.size(); ++i) expectFinding(fc, fc.findings[i], expected[i], what);
     EXPECT_FALSE(fc.unreadable) << what;
+}
+
+void expectOnly(const FileCheck& fc, const Expected& e, const std::string& what) {
+    expectFindings(fc, {e}, what);
+}
+
+// The finding where the program stops, in its own words.
+Expected stopsAt(int line, int column, const char* why, const char* rule) {
+    return {line, column, why, "", rule};
 }
 
 // ---- the clean pair ---------------------------------------------------------
@@ -257,13 +284,21 @@ TEST(DataCheck, MoreThan300Records) {
     Lines more;
     for (int n = 100; n <= 400; ++n) more.push_back(withColumns(lines[0], 2, std::to_string(n)));
     lines.insert(lines.begin(), more.begin(), more.end());
-    expectOnly(checkSkillText(joined(lines)), {301, 1, "this is record 301: the program refuses", "at most 300"},
+    FileCheck fc = checkSkillText(joined(lines));
+    expectOnly(fc,
+               {301, 1,
+                "the program stops here with \"skills.dat holds more than 300 skill records; the program takes at "
+                "most 300\": this is record 301",
+                "at most 300", "too-many-records"},
                "318 records");
+    EXPECT_TRUE(fc.refused);
 }
 
 TEST(DataCheck, EmptySkillFile) {
     FileCheck fc = checkSkillText("");
-    expectOnly(fc, {0, 0, "holds no record: the program stops with \"Input past end of file\""}, "empty");
+    expectOnly(fc, {0, 0, "the program stops on it with \"Input past end of file\": the file holds no record", "",
+                    "no-record"},
+               "empty");
 }
 
 // ---- careers.dat ----------------------------------------------------------------
@@ -273,7 +308,7 @@ TEST(DataCheck, EmptySkillFile) {
 struct CareerCase {
     const char* what;
     std::function<void(Lines&)> edit;
-    Expected expected;
+    std::vector<Expected> expected;
 };
 
 FileCheck checkCareerText(const std::string& text) {
@@ -282,67 +317,119 @@ FileCheck checkCareerText(const std::string& text) {
     return checkCareerFile("careers.dat");
 }
 
+// A break in the sequence of items moves every later item, so the clean file
+// then ends inside a career: the program stops at its last line.
+const Expected kStopsAt24 = stopsAt(24, 9, "\"Input past end of file\": the file ends inside career 4 (line 18)",
+                                    "career-cut-short");
+const Expected kStopsAt25 = stopsAt(25, 9, "\"Input past end of file\": the file ends inside career 5 (line 25)",
+                                    "career-cut-short");
+const Expected kStopsAt26 = stopsAt(26, 9, "\"Input past end of file\": the file ends inside career 5 (line 26)",
+                                    "career-cut-short");
+
 TEST(DataCheck, EachCareerSlipIsFoundWhereItIs) {
     auto set = [](int line, std::string text) { return [=](Lines& l) { l[static_cast<size_t>(line - 1)] = text; }; };
     const CareerCase cases[] = {
         {"no colon",
          set(3, "Combat 12"),
-         {3, 1, "'Combat 12' (career 1's Combat points) has no colon, so it counts as 0"}},
-        {"no number", set(4, "Specialty:"), {4, 1, "has no number after its colon"}},
-        {"a word for the number", set(4, "Specialty: twelve"), {4, 1, "has no number after its colon"}},
-        {"two colons", set(4, "Specialty: a: 5"), {4, 1, "has no number after its colon"}},
-        {"a fraction", set(5, "Education: 2.5"), {5, 1, "has a fraction, which the program drops: it counts as 2"}},
-        {"a negative number", set(6, "General: -1"), {6, 1, "is negative"}},
-        {"a number above 999", set(7, "Language: 1200"), {7, 1, "is above 999"}},
+         {{3, 1, "'Combat 12' (career 1's Combat points) has no colon, so it counts as 0", "", "no-colon"}}},
+        {"no number", set(4, "Specialty:"), {{4, 1, "has no number after its colon", "", "no-number"}}},
+        {"a word for the number", set(4, "Specialty: twelve"), {{4, 1, "has no number after its colon"}}},
+        {"two colons", set(4, "Specialty: a: 5"), {{4, 1, "has no number after its colon"}}},
+        {"a fraction",
+         set(5, "Education: 2.5"),
+         {{5, 1, "has a fraction, which the program drops: it counts as 2", "", "value-range"}}},
+        {"a negative number", set(6, "General: -1"), {{6, 1, "is negative"}}},
+        {"a number above 999", set(7, "Language: 1200"), {{7, 1, "is above 999"}}},
         {"two labels swapped",
          [](Lines& l) { std::swap(l[2], l[3]); },
-         {3, 1, "labelled 'Specialty' is career 1's second value item, so the program reads it as its Combat points"}},
+         {{3, 1, "labelled 'Specialty' is career 1's second value item, so the program reads it as its Combat points",
+           "", "label-order"}}},
         {"a missing line",
          [](Lines& l) { l.erase(l.begin() + 3); },
-         {4, 1, "labelled 'Education' stands where career 1's Specialty points belong: an item is missing"}},
+         {{4, 1, "labelled 'Education' stands where career 1's Specialty points belong: an item is missing", "",
+           "item-shift"},
+          stopsAt(24, 9, "the file ends inside career 4 (line 18), after its Language points, because the items "
+                         "moved one place at line 4",
+                  "career-cut-short")}},
         {"a line too many",
          [](Lines& l) { l.insert(l.begin() + 3, "Combat: 3"); },
-         {4, 1, "labelled 'Combat' stands where career 1's Specialty points belong: an item is extra"}},
+         {{4, 1, "labelled 'Combat' stands where career 1's Specialty points belong: an item is extra"}, kStopsAt26}},
         {"a value where a name belongs",
          [](Lines& l) { l.insert(l.begin() + 8, "Spare: 3"); },
-         {9, 1, "'Spare: 3' is read as career 2's name, but it looks like a value item"}},
+         {{9, 1, "'Spare: 3' is read as career 2's name, but it looks like a value item", "", "item-shift"},
+          kStopsAt26}},
         {"a name where a value belongs",
          [](Lines& l) { l.erase(l.begin() + 7); },
-         {8, 1, "stands where career 1's Spare points belong, but it is no value item"}},
+         {{8, 1, "stands where career 1's Spare points belong, but it is no value item"}, kStopsAt24}},
         {"an empty line between careers",
          [](Lines& l) { l.insert(l.begin() + 8, ""); },
-         {9, 1, "an empty line is read as career 2's name, and every later item moves one place"}},
+         {{9, 1, "an empty line is read as career 2's name, and every later item moves one place", "",
+           "empty-line"},
+          kStopsAt26}},
         {"an empty line after the last career",
          [](Lines& l) { l.push_back(""); },
-         {26, 1, "an empty line after the last career", "delete the empty lines"}},
+         {stopsAt(26, 1, "\"Input past end of file\": the empty line 26 after the last career", "empty-line-at-end")}},
         {"an unquoted comma in a name",
          set(1, "Fighter, Brave"),
-         {1, 8, "this line holds 2 items, split at an unquoted comma"}},
-        {"text after a closing quote", set(1, "\"Fighter\" Brave"), {1, 11, "split after a closing double quote"}},
+         {{1, 8, "this line holds 2 items, split at an unquoted comma", "", "split-item"}, kStopsAt25}},
+        {"text after a closing quote",
+         set(1, "\"Fighter\" Brave"),
+         {{1, 11, "split after a closing double quote", "", "split-item"}, kStopsAt25}},
         {"a comma in a one-line career",
          [](Lines& l) { l[8] = "Thief, Cutpurse" + l[8].substr(17); },
-         {9, 6, "this line holds 9 items"}},
-        {"'Other' in the wrong case", set(18, "other"), {18, 1, "'other' is not 'Other'", "write 'Other'"}},
+         {{9, 6, "this line holds 9 items, more than whole careers of eight", "remove the comma", "extra-comma"},
+          kStopsAt25}},
+        {"a missing comma in a one-line career",
+         [](Lines& l) {
+             size_t at = l[8].find(",Education");
+             l[8].replace(at, 1, " ");
+         },
+         {{9, 56, "'Specialty: 8 Education: 0' holds two value labels: a comma is missing before \"Education\"",
+           "add a comma before \"Education\"", "missing-comma"},
+          stopsAt(25, 9, "the file ends inside career 4 (line 19), after its Language points, because the items "
+                         "moved one place at line 9",
+                  "career-cut-short")}},
+        {"two lines run together",
+         [](Lines& l) {
+             l[3] += " " + l[4];
+             l.erase(l.begin() + 4);
+         },
+         {{4, 14, "'Specialty: 4 Education: 2' holds two value labels: a comma is missing before \"Education\", so every",
+           "add a comma before \"Education\", or begin a new line there", "missing-comma"},
+          stopsAt(24, 9, "the file ends inside career 4 (line 18), after its Language points, because the items "
+                         "moved one place at line 4",
+                  "career-cut-short")}},
+        {"'Other' in the wrong case",
+         set(18, "other"),
+         {{18, 1, "'other' is not 'Other'", "write 'Other'", "other-name"}}},
         {"the file ends inside a career",
          [](Lines& l) { l.pop_back(); },
-         {18, 1, "the file ends inside career 4, after its Language points"}},
+         {stopsAt(24, 12, "the file ends inside career 4 (line 18), after its Language points", "career-cut-short")}},
         {"eleven careers",
          [](Lines& l) {
              Lines copy = l;
              for (int i = 0; i < 2; ++i) l.insert(l.end(), copy.begin(), copy.end());
          },
-         {60, 1, "this is career 11: the program refuses", "at most 10"}},
+         {stopsAt(60, 1,
+                  "the program stops here with \"careers.dat holds more than 10 careers; the program takes at most "
+                  "10\": this is career 11",
+                  "too-many-careers")}},
     };
     for (const CareerCase& c : cases) {
         Lines lines = cleanLines("careers.dat");
         c.edit(lines);
-        expectOnly(checkCareerText(joined(lines)), c.expected, c.what);
+        expectFindings(checkCareerText(joined(lines)), c.expected, c.what);
     }
 }
 
 TEST(DataCheck, CareerFilesWithoutCareers) {
-    expectOnly(checkCareerText(""), {0, 0, "holds no career"}, "empty");
-    expectOnly(checkCareerText("\r\n"), {1, 1, "holds only empty lines"}, "an empty line");
+    expectOnly(checkCareerText(""),
+               stopsAt(0, 0, "the program stops on it with \"careers.dat holds no career; it needs at least one\"",
+                       "no-career"),
+               "empty");
+    expectOnly(checkCareerText("\r\n"),
+               stopsAt(1, 1, "\"Input past end of file\": the file holds only empty lines", "no-career"),
+               "an empty line");
 }
 
 TEST(DataCheck, CareerLineFeedAlone) {
@@ -350,8 +437,133 @@ TEST(DataCheck, CareerLineFeedAlone) {
     std::string text = joined(lines);
     text.erase(text.find("\r\n"), 1);  // line 1 ends in LF alone
     FileCheck fc = checkCareerText(text);
-    expectOnly(fc, {1, 8, "line feed alone, not in CR LF: the program reads the next line into the same item"},
-               "line feed");
+    expectFindings(fc,
+                   {{1, 8, "line feed alone, not in CR LF: the program reads the next line into the same item", "",
+                     "line-ends"},
+                    stopsAt(25, 9, "because the items moved one place at line 1", "career-cut-short")},
+                   "line feed");
+}
+
+TEST(DataCheck, AMissingCommaIsCalledMissing) {
+    const std::string line =
+        "Ferryman,Mechanical: 3,Combat: 2,Specialty: 8 Education: 1,General: 6,Language: 4,Spare: 6\r\n";
+    expectFindings(checkCareerText(line),
+                   {{1, 47, "the item 'Specialty: 8 Education: 1' holds two value labels: a comma is missing before "
+                            "\"Education\", so the line holds 7 items",
+                     "add a comma before \"Education\"", "missing-comma"},
+                    stopsAt(1, 91, "the program stops here with \"Input past end of file\": the file ends inside "
+                                   "career 1 (line 1)",
+                            "career-cut-short")},
+                   "the comma before Education");
+    // A name and the first value without their comma.
+    const std::string noFirstComma =
+        "Ferryman Mechanical: 3,Combat: 2,Specialty: 8,Education: 1,General: 6,Language: 4,Spare: 6\r\n";
+    expectFindings(checkCareerText(noFirstComma),
+                   {{1, 10, "a comma is missing before \"Mechanical\"", "add a comma before \"Mechanical\"",
+                     "missing-comma"},
+                    stopsAt(1, 91, "\"Input past end of file\"", "career-cut-short")},
+                   "the comma before Mechanical");
+}
+
+TEST(DataCheck, TenCareersAndAnEmptyLine) {
+    Lines lines = cleanLines("careers.dat");  // 25 lines, four careers
+    Lines ten;
+    for (int i = 0; i < 2; ++i) ten.insert(ten.end(), lines.begin(), lines.end());
+    ten.insert(ten.end(), lines.begin(), lines.begin() + 8);
+    ten.insert(ten.end(), lines.begin() + 9, lines.begin() + 17);  // ten careers on 66 lines
+    FileCheck clean = checkCareerText(joined(ten));
+    EXPECT_TRUE(clean.findings.empty()) << describe(clean);
+    EXPECT_EQ(clean.records, 10);
+    ten.push_back("");
+    expectOnly(checkCareerText(joined(ten)),
+               stopsAt(67, 1, "the program stops here with \"Input past end of file\": the empty line 67 after the "
+                              "last career",
+                       "empty-line-at-end"),
+               "ten careers and an empty line");
+}
+
+TEST(DataCheck, NamesTooLongForTheScreens) {
+    auto named = [](const std::string& name) {
+        Lines lines = cleanLines("careers.dat");
+        lines[0] = name;
+        return checkCareerText(joined(lines));
+    };
+    EXPECT_TRUE(named(std::string(49, 'n')).findings.empty());
+    FileCheck sixty = named(std::string(60, 'n'));
+    expectOnly(sixty,
+               {1, 1, "career 1's name is 60 characters long: the heading \"Skill Points for \" and the name, from "
+                      "column 15, leave room for 49",
+                "at most 49 characters", "name-too-long"},
+               "60 characters");
+    EXPECT_EQ(sixty.findings[0].severity, Severity::warning);
+    EXPECT_EQ(sixty.findings[0].problem.find("career list"), std::string::npos);
+    expectOnly(named(std::string(64, 'n')), {1, 1, "and the career list, from column 18, for 63"}, "64 characters");
+
+    // A repeatable skill: name, ": " and a detail share the 24 name columns.
+    auto repeatable = [](const std::string& name) {
+        Lines lines = cleanLines("skills.dat");
+        lines[13] = withColumns(lines[13], 6, name + std::string(24 - name.size(), ' '));  // G2, marked y
+        return checkSkillText(joined(lines));
+    };
+    EXPECT_TRUE(repeatable(std::string(21, 'r')).findings.empty());
+    for (int length : {22, 23, 24}) {
+        FileCheck fc = repeatable(std::string(static_cast<size_t>(length), 'r'));
+        const std::string fills = "the repeatable skill's name fills " + std::to_string(length) + " of its 24 columns";
+        expectOnly(fc, {14, 6, fills.c_str(), "at most 21 columns", "name-too-long"},
+                   std::to_string(length) + " columns");
+        EXPECT_EQ(fc.findings[0].severity, Severity::warning);
+    }
+}
+
+TEST(DataCheck, AdviceFitsTheCause) {
+    using check::unreadableFix;
+    const CheckPlaces places{"/usr/share/doc/ashcomb/examples"};
+    struct Case {
+        FileCause cause;
+        const char* fix;
+    } cases[] = {
+        {FileCause::fileNotFound,
+         "run ashcomb --check in the folder that holds skills.dat and careers.dat, or copy the example data installed "
+         "in /usr/share/doc/ashcomb/examples here: cp /usr/share/doc/ashcomb/examples/skills.dat ."},
+        {FileCause::permissionDenied, "let your user read it: chmod a+r skills.dat as the file's owner"},
+        {FileCause::deviceIoError, "check the disk"},
+    };
+    for (const Case& c : cases)
+        EXPECT_NE(unreadableFix(c.cause, "skills.dat", places).find(c.fix), std::string::npos)
+            << causeText(c.cause) << ": " << unreadableFix(c.cause, "skills.dat", places);
+    // Without a known place, the place an install puts it.
+    EXPECT_NE(unreadableFix(FileCause::fileNotFound, "careers.dat", {}).find(
+                  "share/doc/ashcomb/examples under its install prefix"),
+              std::string::npos);
+}
+
+TEST(DataCheck, EveryRuleHasANameAndASentence) {
+    std::vector<RuleInfo> rules = checkRules();
+    EXPECT_GE(rules.size(), 30u);
+    for (size_t i = 0; i < rules.size(); ++i) {
+        EXPECT_FALSE(rules[i].name.empty());
+        EXPECT_EQ(rules[i].name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string::npos)
+            << rules[i].name;
+        EXPECT_EQ(rules[i].meaning.back(), '.') << rules[i].name;
+        for (size_t k = 0; k < i; ++k) EXPECT_NE(rules[i].name, rules[k].name);
+    }
+}
+
+// The manual page lists every rule under CHECKER RULES, its name and then
+// the rule's own sentence.
+TEST(DataCheck, TheManualPageExplainsEveryRule) {
+    if (test::sourceDir().empty()) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
+    std::ifstream in(test::sourceDir() / "doc/ashcomb.6", std::ios::binary);
+    std::string page(std::istreambuf_iterator<char>(in), {});
+    size_t section = page.find("\n.SH CHECKER RULES\n");
+    ASSERT_NE(section, std::string::npos);
+    std::string rules = page.substr(section, page.find("\n.SH ", section + 1) + 1 - section);
+    for (const RuleInfo& r : checkRules()) {
+        std::string name;
+        for (char c : r.name) name += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(rules.find(".TP\n.B " + name + "\n" + r.meaning + "\n"), std::string::npos)
+            << r.name << ": " << r.meaning;
+    }
 }
 
 // ---- reading, status and output -------------------------------------------------
@@ -368,11 +580,17 @@ TEST(DataCheck, AMissingFileCannotBeRead) {
 
 TEST(DataCheck, ExitStatus) {
     FileCheck clean{"a", false, 1, {}};
-    FileCheck problem{"b", false, 1, {{"b", 1, 1, "p", "f"}}};
-    FileCheck unreadable{"c", true, 0, {{"c", 0, 0, "cannot be read: File not found", "f"}}};
+    FileCheck problem{"b", false, 1, {{"b", 1, 1, "p", "f", "column-5"}}};
+    FileCheck warning{"b", false, 1, {{"b", 1, 1, "p", "f", "name-too-long", Severity::warning}}};
+    FileCheck unreadable{"c", true, 0, {{"c", 0, 0, "cannot be read: File not found", "f", "cannot-read",
+                                          Severity::stops}}};
+    FileCheck refused{"d", false, 11, {{"d", 1, 1, "the program stops", "f", "too-many-careers", Severity::stops}},
+                      true};
     EXPECT_EQ((DataCheck{clean, clean}.exitStatus()), 0);
+    EXPECT_EQ((DataCheck{warning, clean}.exitStatus()), 0);
     EXPECT_EQ((DataCheck{clean, problem}.exitStatus()), 1);
     EXPECT_EQ((DataCheck{problem, unreadable}.exitStatus()), 2);
+    EXPECT_EQ((DataCheck{clean, refused}.exitStatus()), 2);
 }
 
 TEST(DataCheck, OutputListsFindingsThenTheSummary) {
@@ -384,12 +602,36 @@ TEST(DataCheck, OutputListsFindingsThenTheSummary) {
     dir.write("careers.dat", readFixture("careers.dat"));
     EXPECT_EQ(formatDataCheck(checkDataFiles("skills.dat", "careers.dat")),
               "skills.dat: no record has the code 'L': the L key of the skill screen only warns, and no character "
-              "can take a language\n"
+              "can take a language [language-record]\n"
               "    fix: add the language record: 'L' in column 1, blanks in columns 2-5, its name from column 6 and "
               "'y' in column 60\n"
-              "skills.dat:6:5: column 5 holds 'x', not a blank: the record can never be chosen by its code\n"
+              "skills.dat:6:5: column 5 holds 'x', not a blank: the record can never be chosen by its code [column-5]\n"
               "    fix: leave column 5 blank: the name begins in column 6\n"
               "skills.dat: 2 problems in 16 records; careers.dat: no problems in 4 careers.\n");
+}
+
+TEST(DataCheck, OutputOfAWarningAndAStop) {
+    TempDir dir;
+    dir.write("skills.dat", readFixture("skills.dat"));
+    Lines careers = cleanLines("careers.dat");
+    careers[0] = std::string(50, 'n');
+    careers.push_back("");
+    dir.write("careers.dat", joined(careers));
+    DataCheck check = checkDataFiles("skills.dat", "careers.dat");
+    EXPECT_EQ(formatDataCheck(check),
+              "careers.dat:1:1: warning: career 1's name is 50 characters long: the heading \"Skill Points for \" "
+              "and the name, from column 15, leave room for 49 [name-too-long]\n"
+              "    fix: shorten the name to at most 49 characters\n"
+              "careers.dat:26:1: the program stops here with \"Input past end of file\": the empty line 26 after the "
+              "last career is read as the name of one more career, which then runs out of input "
+              "[empty-line-at-end]\n"
+              "    fix: delete the empty lines after the last career\n"
+              "skills.dat: no problems in 17 records; careers.dat: 1 problem and 1 warning in 4 careers, and the "
+              "program stops on it.\n");
+    EXPECT_EQ(check.exitStatus(), 2);
+    careers.pop_back();
+    dir.write("careers.dat", joined(careers));
+    EXPECT_EQ(checkDataFiles("skills.dat", "careers.dat").exitStatus(), 0);  // a warning alone
 }
 
 TEST(DataCheck, OutputOfACleanPairIsTheSummaryAlone) {

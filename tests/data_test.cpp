@@ -273,6 +273,12 @@ TEST(LoadCareerTable, TenCareersAreTakenAndMoreRefused) {
     ASSERT_EQ(ten.careerCount(), 10);
     EXPECT_EQ(ten.career(10).careerPoints[1], 10);
 
+    // What follows the tenth career is read as an eleventh: an empty line, or
+    // a career cut short, runs out of input as it does after fewer careers.
+    auto load = [] { loadCareerTable(); };
+    EXPECT_EQ(failureOf(load, "careers.dat", content + "\r\n"), FileCause::inputPastEnd);
+    EXPECT_EQ(failureOf(load, "careers.dat", content + "Eleven\r\nMechanical: 1\r\n"), FileCause::inputPastEnd);
+
     TempDir dir;
     dir.write("careers.dat", content + careerLines("Eleven", {1, 1, 1, 1, 1, 1, 1}));
     try {
@@ -283,6 +289,20 @@ TEST(LoadCareerTable, TenCareersAreTakenAndMoreRefused) {
         EXPECT_NE(message.find("careers.dat"), std::string::npos) << message;
         EXPECT_NE(message.find("10"), std::string::npos) << message;
         EXPECT_LE(message.size(), 80u) << message;
+    }
+}
+
+TEST(LoadCareerTable, StartUpRefusesATableWithoutCareers) {
+    std::string one = careerLines("Archivist", {0, 1, 3, 12, 4, 6, 4});
+    TempDir dir;
+    dir.write("careers.dat", one);
+    EXPECT_EQ(loadUsableCareerTable().careerCount(), 1);
+    dir.write("careers.dat", "");
+    try {
+        loadUsableCareerTable();
+        FAIL() << "an empty table taken";
+    } catch (const DataFileRefused& refused) {
+        EXPECT_STREQ(refused.what(), "careers.dat holds no career; it needs at least one");
     }
 }
 

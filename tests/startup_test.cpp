@@ -63,6 +63,9 @@ TEST(StartUp, GeneratorIsDeterminedByItsSeed) {
 TEST(StartUp, UnusableDataFileGivesTheFatalReport) {
     std::string tooManySkills;
     for (int i = 0; i < 301; ++i) tooManySkills += "G1   Skill\r\n";
+    std::string tenCareersAndAnEmptyLine;
+    for (int i = 0; i < 5; ++i) tenCareersAndAnEmptyLine += kCareers;
+    tenCareersAndAnEmptyLine += "\r\n";
     struct Case {
         const char* what;
         const char* skills;  // nullptr: the file is missing
@@ -77,6 +80,8 @@ TEST(StartUp, UnusableDataFileGivesTheFatalReport) {
         {"careers.dat missing", kSkills.c_str(), nullptr, {"File not found", "(opening careers.dat for reading)"}},
         {"careers.dat empty", kSkills.c_str(), "", {"careers.dat holds no career; it needs at least one"}},
         {"careers.dat ends inside a career", kSkills.c_str(), "Millwright\r\nMechanical: 10\r\n",
+         {"Input past end of file", "(reading careers.dat)"}},
+        {"ten careers and an empty line", kSkills.c_str(), tenCareersAndAnEmptyLine.c_str(),
          {"Input past end of file", "(reading careers.dat)"}},
         {"skills.dat too long", tooManySkills.c_str(), kCareers.c_str(),
          {"skills.dat holds more than 300 skill records; the program takes at most 300"}},

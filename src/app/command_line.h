@@ -25,9 +25,13 @@ std::string usageText();
 // "Ashcomb Character Generator v1.1" and the build's version.
 std::string versionText();
 
+// Where the example data is installed, for the advice on a missing data
+// file; empty when it is not found.
+std::string installedExamples();
+
 // Checks skills.dat and careers.dat in the current directory, writes the
-// findings and the summary to out, and returns the exit status: 0 clean,
-// 1 problems found, 2 a file cannot be read.
+// findings and the summary to out, and returns the exit status: 0 clean
+// (warnings aside), 1 problems found, 2 the program would stop on a file.
 int runDataCheck(std::ostream& out);
 
 // What main does before anything else: the exit status when the program

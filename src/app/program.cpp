@@ -110,9 +110,7 @@ int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome)
     CareerTable careers;
     try {
         skills = loadSkillTable();
-        careers = loadCareerTable();
-        if (careers.careerCount() == 0)
-            throw DataFileRefused(std::string(kCareerFile) + " holds no career; it needs at least one");
+        careers = loadUsableCareerTable();
     } catch (const FileFailure& failure) {
         return reportFatal(console, causeText(failure.cause), failure.where, dataCheckHint(absolutePath(".")));
     } catch (const DataFileRefused& refused) {

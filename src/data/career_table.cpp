@@ -28,16 +28,26 @@ CareerTable loadCareerTable(const std::string& path) {
     CareerTable table;
     TextReader file = TextReader::openForReading(path);
     while (!file.atEnd()) {
-        if (table.careerCount() == kMaxCareers)
-            throw DataFileRefused(path + " holds more than " + std::to_string(kMaxCareers) +
-                                  " careers; the program takes at most " +
-                                  std::to_string(kMaxCareers));
+        // A further career is read whole before it is refused, so a file that
+        // runs out inside it (an empty line after the last career, say) stops
+        // with "Input past end of file" whatever the count.
+        const long start = file.offset();
         CareerRecord career;
         career.careerName = file.readItem();
         for (int c = 1; c <= 7; ++c) career.careerPoints[static_cast<size_t>(c)] = valueItem(file.readItem());
+        if (table.careerCount() == kMaxCareers)
+            throw DataFileRefused(path + " holds more than " + std::to_string(kMaxCareers) +
+                                      " careers; the program takes at most " + std::to_string(kMaxCareers),
+                                  start);
         table.careers.push_back(std::move(career));
     }
     file.close();
+    return table;
+}
+
+CareerTable loadUsableCareerTable(const std::string& path) {
+    CareerTable table = loadCareerTable(path);
+    if (table.careerCount() == 0) throw DataFileRefused(path + " holds no career; it needs at least one", -1);
     return table;
 }
 

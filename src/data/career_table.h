@@ -26,15 +26,24 @@ struct CareerTable {
 };
 
 // A data file whose content the program cannot take (too many records, no
-// career at all); the message names the file and the reason.
+// career at all); the message names the file and the reason, and offset is
+// the byte where the first record or career too many begins (-1: the file
+// as a whole).
 struct DataFileRefused : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit DataFileRefused(const std::string& message, long at = -1) : std::runtime_error(message), offset(at) {}
+    long offset = -1;
 };
 
 // The value of one value item: label, colon, number.
 int valueItem(const std::string& item);
 
-// Reads careers.dat; throws FileFailure or DataFileRefused.
+// Reads careers.dat; throws FileFailure or DataFileRefused (more than
+// kMaxCareers careers). A file without careers gives an empty table.
 CareerTable loadCareerTable(const std::string& path = kCareerFile);
+
+// The career table as start-up takes it: loadCareerTable, and a table
+// without any career refused as well (DataFileRefused). The data checker
+// calls it too, so the two always agree.
+CareerTable loadUsableCareerTable(const std::string& path = kCareerFile);
 
 }  // namespace ashcomb

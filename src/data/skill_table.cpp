@@ -90,11 +90,13 @@ SkillTable loadSkillTable(const std::string& path) {
     SkillTable table;
     TextReader file = TextReader::openForReading(path);
     for (;;) {
+        const long start = file.offset();
         std::string item = file.readItem();
         if (table.skillCount() == kMaxSkillRecords)
             throw DataFileRefused(path + " holds more than " + std::to_string(kMaxSkillRecords) +
-                                  " skill records; the program takes at most " +
-                                  std::to_string(kMaxSkillRecords));
+                                      " skill records; the program takes at most " +
+                                      std::to_string(kMaxSkillRecords),
+                                  start);
         table.records.push_back(std::move(item));
         if (file.atEnd()) break;
     }
