@@ -226,7 +226,15 @@ AlsaSpeaker::Waited AlsaSpeaker::waitFor(Ready ready, Clock::time_point deadline
             std::lock_guard lock(e.mutex);
             if (ready()) return Waited::ready;
         }
-        if (Clock::now() >= deadline) return Waited::late;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) {
+            // Woken long after the deadline, this thread was not running
+            // either (the program stopped with Ctrl-Z, a starved machine):
+            // the audio thread gets its time again before it counts as stuck.
+            if (now - deadline < kStallMargin / 2) return Waited::late;
+            deadline = now + kStallMargin;
+            continue;
+        }
         pollfd fds[2] = {{e.notifyPipe[0], POLLIN, 0}, {interruptFd_, POLLIN, 0}};
         int n = poll(fds, withInterrupt ? 2 : 1, millisecondsUntil(deadline));
         if (n > 0 && withInterrupt && fds[1].revents != 0 && interruptStop_()) return Waited::interrupted;
