@@ -6,6 +6,7 @@ import array
 import math
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -204,32 +205,44 @@ class SilentSpeaker(unittest.TestCase):
 
 class ProgramSweeps(unittest.TestCase):
     """The program itself: the start-up sweep, and the exit sweep heard to
-    its end although the program ends right after starting its last tone."""
+    its end although the program ends right after starting its last tone;
+    also when the program is stopped during the start-up sweep for longer
+    than a tone may keep it waiting (Ctrl-Z, then fg): the device is not
+    taken for stalled."""
 
     def test_both_sweeps_are_heard_whole(self):
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pty"))
         import ptyharness as h
-        d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
-        raw = os.path.join(d, "out.raw")
-        conf = os.path.join(d, "asound.conf")
-        with open(conf, "w") as f:
-            f.write('</usr/share/alsa/alsa.conf>\n'
-                    'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % raw)
-        t = h.Term([h.PROGRAM], cwd=d, alsa_config=conf)
-        t.wait_for("Basic Statistics", timeout=10)
-        t.send("\x1b")  # Esc on the attribute screen: its click, then the exit screen
-        self.assertEqual(t.wait_exit(10), 0)
-        samples = array.array("h")
-        with open(raw, "rb") as f:
-            samples.frombytes(f.read())
-        shutil.rmtree(d, ignore_errors=True)
-        # The tones may sound as one run or as several, as the waits between
-        # them fall; in every case they follow one another in this order.
-        rate = 48000
-        expected = SWEEP + [10000] + SWEEP
-        tones = cut_into_tones(runs_of_sound(samples), [(hz, SHORT) for hz in expected], rate)
-        for k, (hertz, segment, _) in enumerate(tones):
-            check_tone(self, k + 1, hertz, segment, rate)
+        for stopped in (False, True):
+            with self.subTest(stopped=stopped):
+                d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+                self.addCleanup(shutil.rmtree, d, True)
+                raw = os.path.join(d, "out.raw")
+                conf = os.path.join(d, "asound.conf")
+                with open(conf, "w") as f:
+                    f.write('</usr/share/alsa/alsa.conf>\n'
+                            'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % raw)
+                t = h.Term([h.PROGRAM], cwd=d, alsa_config=conf)
+                if stopped:
+                    while not t.raw and t.pump(0.01):
+                        pass  # the screen is cleared: the sweep begins
+                    t.child.kill(signal.SIGSTOP)
+                    time.sleep(1.0)
+                    t.child.kill(signal.SIGCONT)
+                t.wait_for("Basic Statistics", timeout=10)
+                t.send("\x1b")  # Esc on the attribute screen: its click, then the exit screen
+                self.assertEqual(t.wait_exit(10), 0)
+                samples = array.array("h")
+                with open(raw, "rb") as f:
+                    samples.frombytes(f.read())
+                # The tones may sound as one run or as several, as the waits
+                # between them fall; in every case they follow one another in
+                # this order.
+                rate = 48000
+                expected = SWEEP + [10000] + SWEEP
+                tones = cut_into_tones(runs_of_sound(samples), [(hz, SHORT) for hz in expected], rate)
+                for k, (hertz, segment, _) in enumerate(tones):
+                    check_tone(self, k + 1, hertz, segment, rate)
 
 
 if __name__ == "__main__":
