@@ -12,16 +12,20 @@
 // When no device opens (no sound card, a server, ssh) the speaker is silent
 // but keeps the same timing. alsa-lib's own messages never reach the
 // terminal.
+//
+// A device that stops taking sound (a frozen sound server) never holds the
+// caller: every wait has a deadline, the sound queued before the tone plus
+// kStallMargin, and past it the speaker gives the device up and goes on
+// silently with the same timing. The audio thread waits for the device in
+// poll() beside a stop pipe; should a device call block inside alsa-lib all
+// the same, that thread is left behind with the device and touches nothing
+// of the speaker's.
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <thread>
-#include <vector>
-
-struct _snd_pcm;
 
 namespace ashcomb {
 
@@ -42,49 +46,43 @@ public:
     // Stops at once: queued tones are dropped and the device is closed.
     void silence();
 
-    bool hasDevice() const { return pcm_ != nullptr; }
+    // While play() or finish() waits and `fd` becomes readable, `stop` is
+    // asked whether to give up waiting; when it says yes the call returns
+    // at once. (The terminal passes its signal pipe: a termination signal
+    // ends a tone's wait.)
+    void setInterrupt(int fd, bool (*stop)());
+
+    // Whether sound is going to a device; safe to ask at any time.
+    bool hasDevice() const;
     unsigned rate() const { return rate_; }  // frames per second
 
     static constexpr double kTicksPerSecond = 18.2;
     static constexpr int kFadeMilliseconds = 1;
+    // How late the audio thread may take a tone before the device counts
+    // as stalled.
+    static constexpr std::chrono::milliseconds kStallMargin{500};
+    // How long silence() waits for the audio thread to let the device go.
+    static constexpr std::chrono::milliseconds kStopWait{250};
 
 private:
-    struct Tone {
-        double hertz;
-        double ticks;
-    };
+    struct Engine;  // the audio thread's side, shared with it
     using Clock = std::chrono::steady_clock;
+    enum class Waited { ready, late, interrupted };
 
-    bool openDevice();
-    void run();
-    void writeFrames(const short* frames, long count);
-    // Synthesises `count` frames of the tone at `hertz` into buffer_,
-    // advancing the phase; `fadeFrom`/`fadeLength` shape a fade-out.
-    void synthesise(double hertz, long count, long fadeFrom, long fadeLength);
-    void soundTone(const Tone& tone);
-    void endRun();
-    void closeDevice(bool letItPlay);
+    template <class Ready>
+    Waited waitFor(Ready ready, Clock::time_point deadline, bool interruptible);
+    void giveUp();
+    void stopThread();
+    void pauseUntil(Clock::time_point when);
 
-    _snd_pcm* pcm_ = nullptr;
-    unsigned rate_ = 48000;
-    long periodFrames_ = 240;
-    Clock::duration lead_{};  // how far writing may run ahead of the sound
-
-    // Audio thread state.
-    double phase_ = 0;       // in cycles, 0 <= phase_ < 1
-    double runSeconds_ = 0;  // length of the run's tones so far, exactly
-    long runFrames_ = 0;     // frames of the run written so far
-    double lastHertz_ = 0;
-    bool sounding_ = false;  // a run of tones is under way
-    Clock::time_point runEnd_{};  // when the last tone written ends
-    std::vector<short> buffer_;
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Tone> queue_;
-    unsigned long queued_ = 0, started_ = 0;
-    bool finishing_ = false, stopNow_ = false, threadDone_ = false;
+    std::shared_ptr<Engine> engine_;  // none once the device is closed or given up
     std::thread thread_;
+    unsigned rate_ = 48000;
+    bool closed_ = false;              // finish() or silence() was called
+    Clock::duration previous_{};       // the length of the last tone queued
+    Clock::time_point silentEnd_{};    // when the last silent tone ends
+    int interruptFd_ = -1;
+    bool (*interruptStop_)() = nullptr;
 };
 
 }  // namespace ashcomb

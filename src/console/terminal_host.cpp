@@ -56,7 +56,7 @@ struct KeyItem {
 
 class TerminalHost final : public Host {
 public:
-    TerminalHost() = default;
+    TerminalHost();
     ~TerminalHost() override;
 
     void present(const Grid& grid, const CursorState& cursor) override;
@@ -108,6 +108,14 @@ private:
     int idleWakeups_ = 0;
     Ending ending_ = Ending::none;
 };
+
+// A termination signal ends a tone's wait at once, as it ends a key's.
+bool terminationPending() {
+    terminal_signals::drainWake();  // the flags keep what came; the key reader acts on them
+    return terminal_signals::pendingTermination() != 0;
+}
+
+TerminalHost::TerminalHost() { speaker_.setInterrupt(terminal_signals::wakeDescriptor(), terminationPending); }
 
 TerminalHost::~TerminalHost() {
     if (ending_ == Ending::none) {
@@ -463,6 +471,7 @@ std::string TerminalHost::nextKey(bool wait) {
 void TerminalHost::playTone(double hertz, double ticks) {
     if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
     speaker_.play(hertz, ticks);
+    if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
 }
 
 // Before the full-screen mode: the lines go where the cursor stands on the

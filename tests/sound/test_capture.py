@@ -6,6 +6,7 @@ import array
 import math
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -25,6 +26,9 @@ SILENCE_RUN = 64               # zero frames that separate two runs
 
 SWEEP = [hz for k in range(1, 61) for hz in (50 * k, 3100 - 50 * k)]
 ENTER = [10000] + [200 * k for k in range(1, 11)]
+# What the tone player plays: the sweep, a pause, Enter (its click and the
+# rising run), a pause, the warning buzz; as (hertz, ticks).
+PLAYED = [(hz, SHORT) for hz in SWEEP + ENTER] + [(100, 2)]
 
 
 def runs_of_sound(samples):
@@ -56,6 +60,48 @@ def crossings(segment):
         if s:
             sign = s
     return count
+
+
+def tone_ends(durations, rate):
+    """Where each tone of a run ends, in frames from the run's start: on the
+    frame where the run's exact time ends, the fractions carried."""
+    ends, seconds = [0], Fraction(0)
+    for ticks in durations:
+        seconds += ticks * TICK
+        ends.append(math.floor(seconds * rate))
+    return ends
+
+
+def cut_into_tones(runs, expected, rate):
+    """Cuts the runs of sound into the expected tones, [(hertz, ticks)] in
+    order: each run holds the next whole number of them, then the fade-out.
+    The pauses of the player end a run; a caller starved of the processor
+    for longer than the device's buffer may end one more (cleanly: a
+    fade-out, then the next tone from phase 0). Returns [(hertz, segment,
+    whether the tone starts a run)]; AssertionError when a run fits no
+    number of tones."""
+    fade = rate * FADE_MS // 1000
+    tones, position = [], 0
+    for run in runs:
+        durations = [ticks for _, ticks in expected[position:]]
+        ends = tone_ends(durations, rate)
+        count = next((n for n in range(1, len(durations) + 1) if ends[n] + fade == len(run)), None)
+        if count is None:
+            raise AssertionError("a run of %d frames is no whole number of the tones from tone %d"
+                                 % (len(run), position + 1))
+        for k in range(count):
+            tones.append((expected[position + k][0], run[ends[k]:ends[k + 1]], k == 0))
+        position += count
+    if position != len(expected):
+        raise AssertionError("%d of %d tones were heard" % (position, len(expected)))
+    return tones
+
+
+def check_tone(test, number, hertz, segment, rate):
+    expected = 2 * hertz * len(segment) / rate
+    got = crossings(segment)
+    test.assertTrue(math.floor(expected) - 1 <= got <= math.ceil(expected),
+                    "tone %d of %d Hz: %d zero crossings, expected about %.1f" % (number, hertz, got, expected))
 
 
 def share_at(segment, hertz, rate):
@@ -98,40 +144,37 @@ class Capture(unittest.TestCase):
         self.assertTrue(self.stdout.startswith("device "), "the file device opened: " + self.stdout)
         self.rate = int(self.stdout.split()[1])
         self.runs = runs_of_sound(self.samples)
+        self.tones = cut_into_tones(self.runs, PLAYED, self.rate)
 
-    def tone_frames(self, count, duration):
-        ends = [math.floor(k * duration * TICK * self.rate) for k in range(count + 1)]
-        return ends
+    def check_tones(self, first, hertzes):
+        for k, hertz in enumerate(hertzes):
+            played, segment, _ = self.tones[first + k]
+            self.assertEqual(played, hertz)
+            check_tone(self, first + k + 1, hertz, segment, self.rate)
 
-    def check_run(self, run, tones, duration):
-        ends = self.tone_frames(len(tones), duration)
-        fade = self.rate * FADE_MS // 1000
-        self.assertEqual(len(run), ends[-1] + fade, "frames of the run (tones and fade-out)")
-        for k, hertz in enumerate(tones):
-            segment = run[ends[k]:ends[k + 1]]
-            expected = 2 * hertz * len(segment) / self.rate
-            got = crossings(segment)
-            self.assertTrue(math.floor(expected) - 1 <= got <= math.ceil(expected),
-                            "tone %d of %d Hz: %d zero crossings, expected about %.1f"
-                            % (k + 1, hertz, got, expected))
-
-    def test_three_runs_of_sound(self):
-        self.assertEqual(len(self.runs), 3)
+    def test_each_pause_ends_the_sound(self):
+        # The sweep, the key's sounds and the buzz each start a run of
+        # sound from silence, and every tone is heard in order.
+        starts = [k for k, (_, _, first) in enumerate(self.tones) if first]
+        for k in (0, len(SWEEP), len(SWEEP) + len(ENTER)):
+            self.assertIn(k, starts)
 
     def test_sweep_has_120_tones_of_a_tenth_tick_in_order(self):
-        self.check_run(self.runs[0], SWEEP, SHORT)
-        self.assertEqual(self.tone_frames(120, SHORT)[-1], 31648)  # 0.659 s at 48 kHz
+        self.check_tones(0, SWEEP)
+        self.assertEqual(tone_ends([SHORT] * 120, self.rate)[-1], 31648)  # 0.659 s at 48 kHz
 
     def test_enter_is_the_click_then_the_rising_run(self):
-        self.check_run(self.runs[1], ENTER, SHORT)
+        self.check_tones(len(SWEEP), ENTER)
 
     def test_warning_buzz_lasts_two_ticks(self):
-        self.check_run(self.runs[2], [100], 2)
+        _, buzz, _ = self.tones[-1]
+        self.assertEqual(len(buzz), tone_ends([2], self.rate)[-1])
+        self.check_tones(len(self.tones) - 1, [100])
 
     def test_the_click_is_band_limited(self):
         # At 48 kHz a plain 10 kHz square wave folds its harmonics back into
         # the audible range; the click is its fundamental alone.
-        click = self.runs[1][:self.tone_frames(1, SHORT)[1]]
+        _, click, _ = self.tones[len(SWEEP)]
         self.assertGreater(share_at(click, 10000, self.rate), 0.97)
 
     def test_sound_ends_softly_and_within_range(self):
@@ -162,44 +205,44 @@ class SilentSpeaker(unittest.TestCase):
 
 class ProgramSweeps(unittest.TestCase):
     """The program itself: the start-up sweep, and the exit sweep heard to
-    its end although the program ends right after starting its last tone."""
+    its end although the program ends right after starting its last tone;
+    also when the program is stopped during the start-up sweep for longer
+    than a tone may keep it waiting (Ctrl-Z, then fg): the device is not
+    taken for stalled."""
 
     def test_both_sweeps_are_heard_whole(self):
         sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pty"))
         import ptyharness as h
-        d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
-        raw = os.path.join(d, "out.raw")
-        conf = os.path.join(d, "asound.conf")
-        with open(conf, "w") as f:
-            f.write('</usr/share/alsa/alsa.conf>\n'
-                    'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % raw)
-        t = h.Term([h.PROGRAM], cwd=d, alsa_config=conf)
-        t.wait_for("Basic Statistics", timeout=10)
-        t.send("\x1b")  # Esc on the attribute screen: its click, then the exit screen
-        self.assertEqual(t.wait_exit(10), 0)
-        samples = array.array("h")
-        with open(raw, "rb") as f:
-            samples.frombytes(f.read())
-        shutil.rmtree(d, ignore_errors=True)
-        rate = 48000
-        fade = rate * FADE_MS // 1000
-        # The tones may sound as one run or as several, as the waits between
-        # them fall; in every case they follow one another in this order.
-        expected = SWEEP + [10000] + SWEEP
-        position = 0
-        for run in runs_of_sound(samples):
-            count = next((n for n in range(1, len(expected) - position + 1)
-                          if math.floor(n * SHORT * TICK * rate) + fade == len(run)), None)
-            self.assertIsNotNone(count, "a run of %d frames fits no number of tones" % len(run))
-            tones = expected[position:position + count]
-            position += count
-            ends = [math.floor(k * SHORT * TICK * rate) for k in range(len(tones) + 1)]
-            for k, hertz in enumerate(tones):
-                segment = run[ends[k]:ends[k + 1]]
-                want = 2 * hertz * len(segment) / rate
-                self.assertTrue(math.floor(want) - 1 <= crossings(segment) <= math.ceil(want),
-                                "tone %d of %d Hz" % (k + 1, hertz))
-        self.assertEqual(position, len(expected))
+        for stopped in (False, True):
+            with self.subTest(stopped=stopped):
+                d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+                self.addCleanup(shutil.rmtree, d, True)
+                raw = os.path.join(d, "out.raw")
+                conf = os.path.join(d, "asound.conf")
+                with open(conf, "w") as f:
+                    f.write('</usr/share/alsa/alsa.conf>\n'
+                            'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' % raw)
+                t = h.Term([h.PROGRAM], cwd=d, alsa_config=conf)
+                if stopped:
+                    while not t.raw and t.pump(0.01):
+                        pass  # the screen is cleared: the sweep begins
+                    t.child.kill(signal.SIGSTOP)
+                    time.sleep(1.0)
+                    t.child.kill(signal.SIGCONT)
+                t.wait_for("Basic Statistics", timeout=10)
+                t.send("\x1b")  # Esc on the attribute screen: its click, then the exit screen
+                self.assertEqual(t.wait_exit(10), 0)
+                samples = array.array("h")
+                with open(raw, "rb") as f:
+                    samples.frombytes(f.read())
+                # The tones may sound as one run or as several, as the waits
+                # between them fall; in every case they follow one another in
+                # this order.
+                rate = 48000
+                expected = SWEEP + [10000] + SWEEP
+                tones = cut_into_tones(runs_of_sound(samples), [(hz, SHORT) for hz in expected], rate)
+                for k, (hertz, segment, _) in enumerate(tones):
+                    check_tone(self, k + 1, hertz, segment, rate)
 
 
 if __name__ == "__main__":
