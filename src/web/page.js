@@ -28,6 +28,7 @@ const Ashcomb = {
   audioEnd: 0,            // the same on the audio clock
   idleTimer: 0,
   tones: [],              // the most recent tones, [hertz, seconds]
+  presses: [],            // the most recent presses taken from the keyboard
 
   // ---- set-up by the program --------------------------------------------
   defineGlyph(code, codepoint) { this.glyphs[code] = String.fromCodePoint(codepoint); },
@@ -109,6 +110,8 @@ const Ashcomb = {
     if (press === undefined) return;  // the browser's own key
     e.preventDefault();
     e.stopPropagation();
+    this.presses.push(press);
+    if (this.presses.length > 400) this.presses.splice(0, 200);
     this.startAudio();
     if (this.endWaiter) { this.finishEnd(); return; }  // any key: a new character
     if (this.waiter) {

@@ -53,6 +53,9 @@ def skip_unless_ready(cls):
     return unittest.skip(reason)(cls) if reason else cls
 
 
+SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
 
@@ -213,5 +216,10 @@ class PageTest(unittest.TestCase):
 
 
 def main():
+    """Runs the tests; without a built site or the browser they are skipped
+    (exit status 77), unless ASHCOMB_REQUIRE_WEB is set, as in CI."""
+    reason = missing()
+    if reason:
+        print("browser tests skipped: " + reason)
+        sys.exit(1 if os.environ.get("ASHCOMB_REQUIRE_WEB") else SKIPPED)
     unittest.main(module="__main__", verbosity=2)
-    sys.exit(0)
