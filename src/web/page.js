@@ -10,6 +10,8 @@ const Ashcomb = {
   NO_KEY: -1,
   RESTART: -2,
   BLINK_MS: 457,
+  CELL_WIDTH: 0.602,      // em, as in ashcomb.css
+  CELL_HEIGHT: 1.17,
 
   glyphs: new Array(256).fill(" "),
   keys: new Map(),        // "modifiers key" -> press
@@ -19,7 +21,8 @@ const Ashcomb = {
   restartPending: false,
   cells: [],
   shown: null,
-  cursorCell: null,
+  cursor: null,           // the text cursor: one element over the cells
+  cursorAt: 0,
   userFiles: {},          // name -> bytes of the files the user loaded
   exampleFiles: null,
   audio: null,
@@ -52,6 +55,10 @@ const Ashcomb = {
       screen.appendChild(row);
     }
     this.shown = shown;
+    this.cursor = document.createElement("div");
+    this.cursor.id = "cursor";
+    this.cursor.hidden = true;
+    screen.appendChild(this.cursor);
     document.addEventListener("keydown", e => this.onKey(e), true);
     screen.addEventListener("click", () => { this.startAudio(); screen.focus(); });
     document.getElementById("new-character").addEventListener("click", () => {
@@ -69,27 +76,44 @@ const Ashcomb = {
 
   // ---- the screen --------------------------------------------------------
   present(cells, row, col, visible) {
-    const shown = this.shown, now = performance.now();
-    if (this.cursorCell) { this.cursorCell.classList.remove("cur"); this.cursorCell = null; }
+    const shown = this.shown;
+    let delay = null;  // blinking starts in step with everything that blinks
     for (let i = 0, n = 0; n < this.ROWS * this.COLS; n++, i += 4) {
       const code = cells[i], fg = cells[i + 1], bg = cells[i + 2], blink = cells[i + 3];
-      if (code !== shown[i]) this.cells[n].textContent = this.glyphs[code];
-      if (fg !== shown[i + 1] || bg !== shown[i + 2] || blink !== shown[i + 3]) {
-        const el = this.cells[n];
-        el.className = "f" + fg + " b" + bg + (blink ? " k" : "");
-        if (blink) el.style.animationDelay = -(now % this.BLINK_MS) + "ms";
+      const el = this.cells[n];
+      if (code !== shown[i] || blink !== shown[i + 3]) {
+        if (blink) {
+          // Only the character blinks, not its background: an inner element
+          // fades in and out (an opacity animation, which the browser runs
+          // off the page's main thread).
+          const inner = document.createElement("b");
+          inner.className = "k";
+          inner.textContent = this.glyphs[code];
+          inner.style.animationDelay = delay || (delay = this.blinkDelay());
+          el.replaceChildren(inner);
+        } else {
+          el.textContent = this.glyphs[code];
+        }
       }
+      if (fg !== shown[i + 1] || bg !== shown[i + 2]) el.className = "f" + fg + " b" + bg;
     }
     shown.set(cells);
-    if (visible) {
-      const el = this.cells[(row - 1) * this.COLS + (col - 1)];
-      if (el) {
-        el.classList.add("cur");
-        el.style.animationDelay = -(now % this.BLINK_MS) + "ms";
-        this.cursorCell = el;
-      }
+    const cursor = this.cursor;
+    if (visible && row >= 1 && row <= this.ROWS && col >= 1 && col <= this.COLS) {
+      const fg = cells[((row - 1) * this.COLS + (col - 1)) * 4 + 1];
+      const moved = cursor.hidden || this.cursorAt !== row * 100 + col;
+      cursor.className = "f" + fg;
+      cursor.style.left = (col - 1) * this.CELL_WIDTH + "em";
+      cursor.style.top = (row - 1) * this.CELL_HEIGHT + "em";
+      if (moved) cursor.style.animationDelay = delay || this.blinkDelay();
+      cursor.hidden = false;
+      this.cursorAt = row * 100 + col;
+    } else if (!cursor.hidden) {
+      cursor.hidden = true;
     }
   },
+
+  blinkDelay() { return -(performance.now() % this.BLINK_MS) + "ms"; },
 
   // ---- the keyboard ------------------------------------------------------
   pressFor(e) {
@@ -150,29 +174,44 @@ const Ashcomb = {
   },
 
   // ---- the speaker -------------------------------------------------------
+  // Sound starts with the first key or click (browsers allow it only after
+  // a gesture); until then the tones keep their timing silently.
   startAudio() {
-    if (this.audio || typeof AudioContext === "undefined") return;
+    this.gestured = true;
+    if (this.audioOpened) {
+      this.openAudio();  // again: a few milliseconds
+    } else {
+      // The first audio device of a page takes the browser some 50 ms to
+      // open: opened once this key has reached the screen (after the next
+      // frame), it leaves the key's own click silent instead of late.
+      requestAnimationFrame(() => setTimeout(() => { this.audioOpened = true; this.openAudio(); }, 0));
+    }
+  },
+
+  openAudio() {
+    if (this.audio || !this.audioOpened || typeof AudioContext === "undefined") return;
     try {
       this.audio = new AudioContext();
       this.gain = new GainNode(this.audio, { gain: 0.08 });
       this.gain.connect(this.audio.destination);
+      this.audioEnd = 0;
     } catch (err) {
       this.audio = null;
     }
   },
 
   // Queues a tone after the ones before it; returns the milliseconds until
-  // it starts. Before the first key or click the timing is kept silently.
+  // it starts.
   tone(hertz, seconds) {
     const now = performance.now();
     const start = Math.max(now, this.toneEnd);
     this.toneEnd = start + seconds * 1000;
     this.tones.push([hertz, seconds]);
     if (this.tones.length > 400) this.tones.splice(0, 200);
+    clearTimeout(this.idleTimer);
+    this.openAudio();
     const audio = this.audio;
     if (audio && seconds > 0 && hertz > 0) {
-      if (audio.state === "suspended") audio.resume();
-      clearTimeout(this.idleTimer);
       // Tones that follow each other follow each other on the audio clock
       // to the sample; a new run of tones starts a little ahead of now.
       const ahead = audio.currentTime + 0.01 + (start - now) / 1000;
@@ -186,13 +225,18 @@ const Ashcomb = {
     return start - now;
   },
 
-  // While the program waits for a key the audio device is let go once the
-  // last tone has sounded, so that the page uses no CPU.
+  // While the program waits for a key the audio device is closed once the
+  // last tone has sounded (even a suspended one keeps the browser busy);
+  // the next key or tone opens it again, in a few milliseconds.
   idleAudio() {
-    if (!this.audio || this.audio.state !== "running") return;
+    if (!this.audio) return;
     clearTimeout(this.idleTimer);
-    const left = Math.max(0, this.toneEnd - performance.now()) + 100;
-    this.idleTimer = setTimeout(() => { if (this.waiter || this.endWaiter) this.audio.suspend(); }, left);
+    const left = Math.max(0, this.toneEnd - performance.now()) + 500;
+    this.idleTimer = setTimeout(() => {
+      if (!this.audio || !(this.waiter || this.endWaiter)) return;
+      this.audio.close();
+      this.audio = null;
+    }, left);
   },
 
   // ---- runs and data files -----------------------------------------------

@@ -61,7 +61,7 @@ class Page(w.PageTest):
         # sound: the key click and Enter's run, through the audio started by the first key
         self.assertEqual(b.js("return Ashcomb.tones.slice(120, 131)"),
                          [[10000, 0.1 / 18.2]] + [[200 * k, 0.1 / 18.2] for k in range(1, 11)])
-        self.assertTrue(b.js("return Ashcomb.audio !== null"))
+        self.assertTrue(b.js("return Ashcomb.gestured === true"))
         # a new character on any key, from the same rolls
         self.assertTrue(b.js("return !document.getElementById('new-character').hidden"))
         b.send("x")

@@ -147,7 +147,8 @@ class Browser:
             return [...document.querySelectorAll('#screen .row')].map(row =>
               [...row.children].map(c => {
                 const s = getComputedStyle(c);
-                return [c.textContent, s.color, s.backgroundColor, s.animationName.split(',')[0].trim() === 'blink'];
+                const k = c.querySelector('.k');
+                return [c.textContent, s.color, s.backgroundColor, !!k && getComputedStyle(k).animationName === 'blink'];
               }));""")
         return [None] + [[None] + [tuple(c) for c in row] for row in cells]
 
