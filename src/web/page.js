@@ -24,7 +24,7 @@ const Ashcomb = {
   cursor: null,           // the text cursor: one element over the cells
   cursorAt: 0,
   userFiles: {},          // name -> bytes of the files the user loaded
-  exampleFiles: null,
+  examples: null,         // a promise of the example files, name -> bytes
   audio: null,
   gain: null,
   toneEnd: 0,             // performance.now() when the last queued tone ends
@@ -247,20 +247,23 @@ const Ashcomb = {
     return d.getHours() * 3600 + d.getMinutes() * 60 + d.getSeconds();
   },
 
+  // The example data, fetched while the program loads.
+  fetchExamples() {
+    const one = name => fetch("data/" + name)
+      .then(response => (response.ok ? response.arrayBuffer() : null))
+      .then(bytes => [name, bytes && new Uint8Array(bytes)])
+      .catch(() => [name, null]);  // missing: the program reports it as on the terminal
+    this.examples = Promise.all(["skills.dat", "careers.dat"].map(one)).then(pairs => {
+      const files = {};
+      for (const [name, bytes] of pairs) if (bytes) files[name] = bytes;
+      return files;
+    });
+  },
+
   async dataFiles() {
-    if (!this.exampleFiles) {
-      this.exampleFiles = {};
-      for (const name of ["skills.dat", "careers.dat"]) {
-        try {
-          const response = await fetch("data/" + name);
-          if (response.ok) this.exampleFiles[name] = new Uint8Array(await response.arrayBuffer());
-        } catch (err) {
-          // missing: the program reports it as on the terminal
-        }
-      }
-    }
+    const examples = await this.examples;
     document.body.dataset.state = "running";
-    return Object.assign({}, this.exampleFiles, this.userFiles);
+    return Object.assign({}, examples, this.userFiles);
   },
 
   async loadFiles(input) {
@@ -331,4 +334,5 @@ const Ashcomb = {
   },
 };
 
+Ashcomb.fetchExamples();
 Ashcomb.build();
