@@ -10,8 +10,8 @@ const Ashcomb = {
   NO_KEY: -1,
   RESTART: -2,
   BLINK_MS: 457,
-  CELL_WIDTH: 0.602,      // em, as in ashcomb.css
-  CELL_HEIGHT: 1.17,
+  CELL_WIDTH: 1233 / 2048, // em: DejaVu Sans Mono's advance, as in ashcomb.css
+  CELL_HEIGHT: 1.15,
 
   glyphs: new Array(256).fill(" "),
   keys: new Map(),        // "modifiers key" -> press

@@ -37,6 +37,8 @@ class Page(w.PageTest):
         rows = self.browser.js("return document.querySelectorAll('#screen .row').length")
         cells = self.browser.js("return [...document.querySelectorAll('#screen .row')].map(r => r.children.length)")
         self.assertEqual((rows, set(cells)), (25, {80}))
+        self.assertEqual(self.browser.js("return getComputedStyle(document.getElementById('screen')).backgroundColor"),
+                         w.rgb(w.PALETTE[0]))
         # the sweep ran before the first screen, without sound until a key
         self.assertEqual(self.browser.js("return Ashcomb.tones.length"), 120)
         self.assertIsNone(self.browser.js("return Ashcomb.audio"))

@@ -29,6 +29,10 @@ PALETTE = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#a
            "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"]
 
 
+# Black cells are transparent over the screen's black.
+TRANSPARENT = "rgba(0, 0, 0, 0)"
+
+
 def rgb(hex_colour):
     """The colour as getComputedStyle writes it."""
     r, g, b = (int(hex_colour[i:i + 2], 16) for i in (1, 3, 5))
@@ -179,8 +183,9 @@ def replay(keys, cwd, seconds=SECONDS):
         row = [None]
         for c in range(80):
             cell = line[c * 5:c * 5 + 5]
+            bg = int(cell[3], 16)
             row.append((glyph(int(cell[0:2], 16)), rgb(PALETTE[int(cell[2], 16)]),
-                        rgb(PALETTE[int(cell[3], 16)]), cell[4] == "1"))
+                        TRANSPARENT if bg == 0 else rgb(PALETTE[bg]), cell[4] == "1"))
         grid.append(row)
     return grid
 
