@@ -39,7 +39,8 @@ TEST(WebKeys, EventsAsPresses) {
 
 TEST(WebKeys, TheBrowserKeepsItsOwnShortcuts) {
     struct Case { const char* key; int mods; } cases[] = {
-        {"c", ctrl}, {"v", ctrl}, {"x", ctrl}, {"I", ctrl | shift}, {"ArrowLeft", alt},
+        {"c", ctrl}, {"v", ctrl}, {"x", ctrl}, {"r", ctrl}, {"l", ctrl}, {"f", ctrl}, {"t", ctrl},
+        {"w", ctrl}, {"I", ctrl | shift}, {"ArrowLeft", alt},
         {"\u20ac", 0}, {"Shift", shift}, {"Control", ctrl}, {"Meta", 0}, {"Dead", 0},
         {"Unidentified", 0}, {"", 0}};
     for (const auto& c : cases) EXPECT_EQ(pressForBrowserKey(c.key, c.mods), "") << c.key << " " << c.mods;

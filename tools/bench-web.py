@@ -6,7 +6,7 @@
   - load to first screen, from the start of navigation to the frame that
     shows the attribute screen, less the start-up sweep's own time
   - key to screen: from the keydown event to the frame that shows the change
-  - CPU while the program waits 3 s for a key (every Chromium process), on
+  - CPU while the program waits 5 s for a key (every Chromium process), on
     a screen without blinking and with the blinking text cursor
 
 Not a test: it prints figures. Run:
@@ -90,9 +90,9 @@ def cpu_seconds(pids):
     return total
 
 
-def idle_cpu(b, seconds=3.0):
+def idle_cpu(b, seconds=5.0):
     pids = chromium_pids(b.d.service.process.pid)
-    time.sleep(3)  # let the last tone sound, the audio device close, old pages go
+    time.sleep(5)  # let the last tone sound, the audio device close, old pages go
     b.d.execute_cdp_cmd("Performance.enable", {})
     before_tasks = metric(b, "TaskDuration")
     before = cpu_seconds(pids)
@@ -124,6 +124,9 @@ def main():
     server = w.Server()
     b = w.Browser()
     try:
+        b.d.get("about:blank")
+        cpu, main_thread = idle_cpu(b)
+        print("For comparison, CPU of an empty page (about:blank) over 5 s: %.2f %% of a core" % cpu)
         b.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
         loads = []
         for _ in range(5):
@@ -149,7 +152,7 @@ def main():
                  statistics.median(to_frame), max(to_frame)))
 
         cpu, main_thread = idle_cpu(b)
-        print("CPU while waiting 3 s for a key, attribute screen (nothing blinks): "
+        print("CPU while waiting 5 s for a key, attribute screen (nothing blinks): "
               "%.2f %% of a core, all Chromium processes; page main thread busy %.2f ms/s" % (cpu, main_thread))
         # the name prompt: the text cursor blinks
         for key in [Keys.ENTER, "y", "x", "2", "x", Keys.ENTER, "Y"]:
@@ -157,7 +160,7 @@ def main():
         b.wait(lambda: "Character's Name:" in b.js(
             "return document.getElementById('screen').textContent"), 10)
         cpu, main_thread = idle_cpu(b)
-        print("CPU while waiting 3 s for a key, name prompt (the cursor blinks): "
+        print("CPU while waiting 5 s for a key, name prompt (the cursor blinks): "
               "%.2f %% of a core, all Chromium processes; page main thread busy %.2f ms/s" % (cpu, main_thread))
     finally:
         b.close()

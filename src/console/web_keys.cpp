@@ -85,11 +85,13 @@ std::vector<BrowserKey> buildTable() {
         if (ch == U' ' && code != ' ') continue;  // the blank of code 255 is typed as a space
         add(utf8(ch), 0, pressForCharacter(ch));
     }
-    // Ctrl with a letter: codes 1-26, as a terminal sends them; but Ctrl-C,
-    // Ctrl-V and Ctrl-X stay with the browser (copy, paste, cut), and Ctrl
-    // with Space is NUL (the extended key 3).
+    // Ctrl with a letter: codes 1-26, as a terminal sends them; but the
+    // browser keeps its common shortcuts (copy, paste and cut, find, the
+    // address bar, print, reload, tabs and windows). Ctrl with Space is NUL
+    // (the extended key 3).
+    const std::string browserShortcuts = "cfklnpqrtvwx";
     for (char letter = 'a'; letter <= 'z'; ++letter) {
-        if (letter == 'c' || letter == 'v' || letter == 'x') continue;
+        if (browserShortcuts.find(letter) != std::string::npos) continue;
         add(std::string(1, letter), ctrl, pressForCharacter(static_cast<char32_t>(letter - 'a' + 1)));
     }
     add(" ", ctrl, pressForCharacter(0));

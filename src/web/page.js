@@ -198,6 +198,7 @@ const Ashcomb = {
     } catch (err) {
       this.audio = null;
     }
+    if (this.waiter || this.endWaiter) this.idleAudio();  // opened while waiting
   },
 
   // Queues a tone after the ones before it; returns the milliseconds until
