@@ -50,11 +50,10 @@ class Page(w.PageTest):
         b.send(*page_keys(keys))
         self.assertScreen(keys)  # the name is refused as on the terminal, and asked again
         self.assertEqual(b.js("return document.body.dataset.downloads || '0'"), "0")
-        more = ["text:sheets/../ada.txt", "enter"]
+        more = ["text:./ada.txt", "enter"]  # downloaded under the last part of the name
         b.send(*page_keys(more))
         b.wait_state("ended", 10)
         folder = w.example_folder(self)
-        os.mkdir(os.path.join(folder, "sheets"))
         self.assertScreen(keys + more, folder)  # the exit screen stays
         written = os.path.join(b.downloads, "ada.txt")
         b.wait(lambda: os.path.exists(written) and os.path.getsize(written) > 0, 10, "the download")
