@@ -30,7 +30,7 @@ const Ashcomb = {
   toneEnd: 0,             // performance.now() when the last queued tone ends
   audioEnd: 0,            // the same on the audio clock
   idleTimer: 0,
-  tones: [],              // the most recent tones, [hertz, seconds]
+  tones: [],              // the most recent tones: hertz, seconds, when asked, when due
   presses: [],            // the most recent presses taken from the keyboard
 
   // ---- set-up by the program --------------------------------------------
@@ -207,7 +207,7 @@ const Ashcomb = {
     const now = performance.now();
     const start = Math.max(now, this.toneEnd);
     this.toneEnd = start + seconds * 1000;
-    this.tones.push([hertz, seconds]);
+    this.tones.push([hertz, seconds, now, start]);
     if (this.tones.length > 400) this.tones.splice(0, 200);
     clearTimeout(this.idleTimer);
     this.openAudio();

@@ -39,9 +39,17 @@ class Page(w.PageTest):
         self.assertEqual((rows, set(cells)), (25, {80}))
         self.assertEqual(self.browser.js("return getComputedStyle(document.getElementById('screen')).backgroundColor"),
                          w.rgb(w.PALETTE[0]))
-        # the sweep ran before the first screen, without sound until a key
-        self.assertEqual(self.browser.js("return Ashcomb.tones.length"), 120)
-        self.assertIsNone(self.browser.js("return Ashcomb.audio"))
+        # the sweep ran before the first screen, without sound until a key,
+        # in its own time: each tone is asked for once the one before it has
+        # started, as on the terminal
+        tones = self.browser.js("return Ashcomb.tones")
+        self.assertEqual(len(tones), 120)
+        self.assertTrue(self.browser.js("return Ashcomb.audio === null"))
+        tick = 0.1 / 18.2
+        self.assertEqual([t[:2] for t in tones[:4]], [[50, tick], [3050, tick], [100, tick], [3000, tick]])
+        late = [k for k in range(1, 120) if tones[k][2] < tones[k - 1][3] - 1.0]
+        self.assertEqual(late, [], "tones asked for before the one before them started")
+        self.assertGreater(tones[119][3] - tones[0][3], 119 * tick * 1000 - 1)
 
     def test_whole_character_to_the_downloaded_sheet(self):
         b = self.browser
@@ -60,12 +68,22 @@ class Page(w.PageTest):
         with open(written, "rb") as f, open(os.path.join(folder, "ada.txt"), "rb") as g:
             self.assertEqual(f.read(), g.read())
         # sound: the key click and Enter's run, through the audio started by the first key
-        self.assertEqual(b.js("return Ashcomb.tones.slice(120, 131)"),
+        self.assertEqual(b.js("return Ashcomb.tones.slice(120, 131).map(t => t.slice(0, 2))"),
                          [[10000, 0.1 / 18.2]] + [[200 * k, 0.1 / 18.2] for k in range(1, 11)])
         self.assertTrue(b.js("return Ashcomb.gestured === true"))
         # a new character on any key, from the same rolls
         self.assertTrue(b.js("return !document.getElementById('new-character').hidden"))
         b.send("x")
+        b.wait_state("waiting")
+        self.assertScreen([])
+
+    def test_esc_leaves_and_the_button_starts_again(self):
+        b = self.browser
+        b.send(*page_keys(["esc"]))
+        b.wait_state("ended")
+        self.assertEqual(b.js("return document.body.dataset.status"), "0")
+        self.assertScreen(["esc"])  # the exit screen stays
+        b.d.find_element("id", "new-character").click()
         b.wait_state("waiting")
         self.assertScreen([])
 
