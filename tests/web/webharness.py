@@ -172,10 +172,14 @@ def glyph(code):
     return bytes([code]).decode("cp437")
 
 
+# The page's working folder (in its memory), which holds the data files.
+PAGE_FOLDER = "/ashcomb"
+
+
 def replay(keys, cwd, seconds=SECONDS):
     """The in-memory grid after the keys, on the data files in cwd, as rows
     (from 1) of cells (text, colour, background colour, blinking) in the
-    page's terms."""
+    page's terms: where the program names its folder, the page's is shown."""
     out = subprocess.run([REPLAY, "seconds=%d" % seconds] + list(keys), cwd=cwd, capture_output=True,
                          check=True, timeout=30).stdout.decode().split("\n")
     grid = [None]
@@ -187,6 +191,12 @@ def replay(keys, cwd, seconds=SECONDS):
             row.append((glyph(int(cell[0:2], 16)), rgb(PALETTE[int(cell[2], 16)]),
                         TRANSPARENT if bg == 0 else rgb(PALETTE[bg]), cell[4] == "1"))
         grid.append(row)
+    folder = os.path.realpath(cwd)
+    for r in range(1, 26):
+        text = "".join(cell[0] for cell in grid[r][1:])
+        if folder in text:
+            text = text.replace(folder, PAGE_FOLDER).ljust(80)[:80]
+            grid[r] = [None] + [(text[c - 1],) + grid[r][c][1:] for c in range(1, 81)]
     return grid
 
 
