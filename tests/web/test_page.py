@@ -103,12 +103,22 @@ class Page(w.PageTest):
             (["\u00e9"], 130), (["\u00bd"], 171), ([Keys.CONTROL, "a"], 1), ([Keys.ALT, "q"], EXT + 16),
             ([Keys.ALT, "1"], EXT + 120), ([Keys.CONTROL, Keys.SPACE], EXT + 3),
         ]
+        # every keydown, and whether the page kept it from the browser
+        b.js("""window.seen = [];
+                window.addEventListener('keydown', e => setTimeout(() =>
+                  window.seen.push([e.key, e.ctrlKey, e.altKey, e.defaultPrevented])), true);""")
         for keys, _ in cases:
             chord(b, keys)
         chord(b, [Keys.CONTROL, "c"])  # copy: the browser's
         chord(b, [Keys.ALT, Keys.ARROW_LEFT])  # back: the browser's (the page stays)
         b.wait(lambda: b.js("return Ashcomb.queue.length === 0 && document.body.dataset.state === 'waiting'"), 5)
         self.assertEqual(b.js("return Ashcomb.presses"), [press for _, press in cases])
+        kept = {(k, ctrl, alt): prevented for k, ctrl, alt, prevented in b.js("return window.seen")
+                if k not in ("Shift", "Control", "Alt")}
+        for key in ("F1", "F5", "Backspace", "ArrowUp", "ArrowDown", " ", "Tab", "PageDown"):
+            self.assertTrue(kept[(key, False, False)], key + " reached the browser")
+        self.assertFalse(kept[("c", True, False)], "Ctrl-C is the browser's")
+        self.assertFalse(kept[("ArrowLeft", False, True)], "Alt-Left is the browser's")
         # none of them changed the screen but the arrows (Shift-Up is Up)
         self.assertScreen(["up", "down", "left", "right", "up"])
 
