@@ -3,9 +3,11 @@
 // the terminal shows with what the program meant to show, cell by cell.
 //
 //   grid_replay STR,REF,INT,WIL,CON KEY...
+//   grid_replay seconds=N KEY...
 //
 // The first argument is the rolls the real program showed: the replay starts
-// from a time of day whose seed rolls the same five values. Each KEY is one of
+// from a time of day whose seed rolls the same five values; or the time of
+// day itself, in seconds since midnight (as the web page's tests fix it). Each KEY is one of
 // up, down, left, right, enter, esc, or text:CHARACTERS (ordinary keys). It
 // runs in the current directory, on the data files found there.
 //
@@ -61,11 +63,17 @@ bool queueKey(ashcomb::MemoryHost& host, const std::string& key) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: grid_replay STR,REF,INT,WIL,CON KEY...\n");
+        std::fprintf(stderr, "usage: grid_replay STR,REF,INT,WIL,CON|seconds=N KEY...\n");
         return 2;
     }
-    std::vector<int> rolls = parseRolls(argv[1]);
-    long seconds = rolls.size() == 5 ? secondsForRolls(rolls) : -1;
+    const std::string first = argv[1];
+    long seconds = -1;
+    if (first.rfind("seconds=", 0) == 0) {
+        seconds = std::stol(first.substr(8));
+    } else {
+        std::vector<int> rolls = parseRolls(first);
+        seconds = rolls.size() == 5 ? secondsForRolls(rolls) : -1;
+    }
     if (seconds < 0) {
         std::fprintf(stderr, "grid_replay: no time of day rolls %s\n", argv[1]);
         return 1;

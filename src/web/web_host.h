@@ -1,0 +1,32 @@
+// The browser host: the grid drawn as text in the page, key presses from the
+// page's keydown events, tones through WebAudio. Built with Emscripten only;
+// the blocking waits suspend the program (Asyncify) and hand control back to
+// the browser's event loop until a key arrives or a tone's time has come.
+#pragma once
+
+#include "console/host.h"
+
+namespace ashcomb {
+
+// Thrown from the key wait when the user has loaded data files: the run is
+// abandoned and the program starts again on them.
+struct RunRestarted {};
+
+class WebHost : public Host {
+public:
+    WebHost();  // hands the glyph table and the key table to the page
+
+    void present(const Grid& grid, const CursorState& cursor) override;
+    std::string nextKey(bool wait) override;
+    void playTone(double hertz, double ticks) override;
+
+    // Before each run: puts the data files (the example set or the user's)
+    // into the working folder and returns the time of day for the rolls.
+    long startRun();
+
+    // After a run: the page keeps the last screen and offers a new
+    // character; returns when the user asks for one.
+    void endRun(int status);
+};
+
+}  // namespace ashcomb

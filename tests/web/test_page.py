@@ -1,0 +1,179 @@
+"""The web page in headless Chromium, on the built site served on 127.0.0.1:
+the screen cell by cell against the program's in-memory grid for the same
+rolls and keys, a whole character up to the downloaded sheet, the key table,
+a broken data file's start-up report, and no error in the browser's console."""
+
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import webharness as w  # noqa: E402
+
+EXT = 256  # the page's number for the extended key of scan code s is 256 + s
+
+
+@w.skip_unless_ready
+class Page(w.PageTest):
+    def setUp(self):
+        self.browser.open(self.server.url("?seconds=%d" % w.SECONDS))
+        self.addCleanup(self.check_console)
+
+    def check_console(self):
+        self.assertEqual(self.browser.errors(), [], "errors in the browser's console")
+
+    def assertScreen(self, keys, folder=None):
+        """The page shows what the program's grid holds after the keys."""
+        grid = w.replay(keys, folder or w.example_folder(self))
+        try:
+            self.browser.wait(lambda: not w.differences(self.browser.screen(), grid), 5)
+        except AssertionError:
+            diffs = w.differences(self.browser.screen(), grid)
+            self.fail("%d cells differ, first:\n%s" % (len(diffs), "\n".join(diffs[:10])))
+
+    def test_first_screen_cell_by_cell(self):
+        self.assertScreen([])
+        rows = self.browser.js("return document.querySelectorAll('#screen .row').length")
+        cells = self.browser.js("return [...document.querySelectorAll('#screen .row')].map(r => r.children.length)")
+        self.assertEqual((rows, set(cells)), (25, {80}))
+        self.assertEqual(self.browser.js("return getComputedStyle(document.getElementById('screen')).backgroundColor"),
+                         w.rgb(w.PALETTE[0]))
+        # the sweep ran before the first screen, without sound until a key,
+        # in its own time: each tone is asked for once the one before it has
+        # started, as on the terminal
+        tones = self.browser.js("return Ashcomb.tones")
+        self.assertEqual(len(tones), 120)
+        self.assertTrue(self.browser.js("return Ashcomb.audio === null"))
+        tick = 0.1 / 18.2
+        self.assertEqual([t[:2] for t in tones[:4]], [[50, tick], [3050, tick], [100, tick], [3000, tick]])
+        late = [k for k in range(1, 120) if tones[k][2] < tones[k - 1][3] - 1.0]
+        self.assertEqual(late, [], "tones asked for before the one before them started")
+        self.assertGreater(tones[119][3] - tones[0][3], 119 * tick * 1000 - 1)
+
+    def test_whole_character_to_the_downloaded_sheet(self):
+        b = self.browser
+        keys = ["enter", "text:y", "text:x", "text:2", "text:x", "text:M", "text:2", "enter",
+                "enter", "text:Y", "text:Ada Quill", "enter", "text:nosuch/ada.txt", "enter"]
+        b.send(*page_keys(keys))
+        self.assertScreen(keys)  # the name is refused as on the terminal, and asked again
+        self.assertEqual(b.js("return document.body.dataset.downloads || '0'"), "0")
+        more = ["text:./ada.txt", "enter"]  # downloaded under the last part of the name
+        b.send(*page_keys(more))
+        b.wait_state("ended", 10)
+        folder = w.example_folder(self)
+        self.assertScreen(keys + more, folder)  # the exit screen stays
+        written = os.path.join(b.downloads, "ada.txt")
+        b.wait(lambda: os.path.exists(written) and os.path.getsize(written) > 0, 10, "the download")
+        with open(written, "rb") as f, open(os.path.join(folder, "ada.txt"), "rb") as g:
+            self.assertEqual(f.read(), g.read())
+        # sound: the key click and Enter's run, through the audio started by the first key
+        self.assertEqual(b.js("return Ashcomb.tones.slice(120, 131).map(t => t.slice(0, 2))"),
+                         [[10000, 0.1 / 18.2]] + [[200 * k, 0.1 / 18.2] for k in range(1, 11)])
+        self.assertTrue(b.js("return Ashcomb.gestured === true"))
+        # a new character on any key, from the same rolls
+        self.assertTrue(b.js("return !document.getElementById('new-character').hidden"))
+        b.send("x")
+        b.wait_state("waiting")
+        self.assertScreen([])
+
+    def test_esc_leaves_and_the_button_starts_again(self):
+        b = self.browser
+        b.send(*page_keys(["esc"]))
+        b.wait_state("ended")
+        self.assertEqual(b.js("return document.body.dataset.status"), "0")
+        self.assertScreen(["esc"])  # the exit screen stays
+        b.d.find_element("id", "new-character").click()
+        b.wait_state("waiting")
+        self.assertScreen([])
+
+    def test_key_table(self):
+        from selenium.webdriver.common.keys import Keys
+        b = self.browser
+        cases = [
+            ([Keys.ARROW_UP], EXT + 72), ([Keys.ARROW_DOWN], EXT + 80), ([Keys.ARROW_LEFT], EXT + 75),
+            ([Keys.ARROW_RIGHT], EXT + 77), ([Keys.HOME], EXT + 71), ([Keys.END], EXT + 79),
+            ([Keys.PAGE_UP], EXT + 73), ([Keys.PAGE_DOWN], EXT + 81), ([Keys.INSERT], EXT + 82),
+            ([Keys.DELETE], EXT + 83), ([Keys.F1], EXT + 59), ([Keys.F5], EXT + 63), ([Keys.F10], EXT + 68),
+            ([Keys.F11], EXT + 133), ([Keys.F12], EXT + 134), ([Keys.SHIFT, Keys.F1], EXT + 84),
+            ([Keys.CONTROL, Keys.F1], EXT + 94), ([Keys.ALT, Keys.F1], EXT + 104),
+            ([Keys.SHIFT, Keys.F12], EXT + 136), ([Keys.CONTROL, Keys.ARROW_LEFT], EXT + 115),
+            ([Keys.SHIFT, Keys.ARROW_UP], EXT + 72), ([Keys.TAB], 9), ([Keys.SHIFT, Keys.TAB], EXT + 15),
+            ([Keys.BACKSPACE], 8), ([Keys.SPACE], 32), (["a"], 97), ([Keys.SHIFT, "a"], 65), (["7"], 55),
+            (["\u00e9"], 130), (["\u00bd"], 171), ([Keys.CONTROL, "a"], 1), ([Keys.ALT, "q"], EXT + 16),
+            ([Keys.ALT, "1"], EXT + 120), ([Keys.CONTROL, Keys.SPACE], EXT + 3),
+        ]
+        # every keydown, and whether the page kept it from the browser
+        b.js("""window.seen = [];
+                window.addEventListener('keydown', e => setTimeout(() =>
+                  window.seen.push([e.key, e.ctrlKey, e.altKey, e.defaultPrevented])), true);""")
+        for keys, _ in cases:
+            chord(b, keys)
+        chord(b, [Keys.CONTROL, "c"])  # copy: the browser's
+        chord(b, [Keys.ALT, Keys.ARROW_LEFT])  # back: the browser's (the page stays)
+        b.wait(lambda: b.js("return Ashcomb.queue.length === 0 && document.body.dataset.state === 'waiting'"), 5)
+        self.assertEqual(b.js("return Ashcomb.presses"), [press for _, press in cases])
+        kept = {(k, ctrl, alt): prevented for k, ctrl, alt, prevented in b.js("return window.seen")
+                if k not in ("Shift", "Control", "Alt")}
+        for key in ("F1", "F5", "Backspace", "ArrowUp", "ArrowDown", " ", "Tab", "PageDown"):
+            self.assertTrue(kept[(key, False, False)], key + " reached the browser")
+        self.assertFalse(kept[("c", True, False)], "Ctrl-C is the browser's")
+        self.assertFalse(kept[("ArrowLeft", False, True)], "Alt-Left is the browser's")
+        # none of them changed the screen but the arrows (Shift-Up is Up)
+        self.assertScreen(["up", "down", "left", "right", "up"])
+
+    def test_broken_data_file_shows_its_start_up_report(self):
+        b = self.browser
+        folder = tempfile.mkdtemp(prefix="ashcomb-web-broken-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(w.EXAMPLES, "careers.dat"), "rb") as f:
+            cut = f.read()[:40]  # ends inside the first career
+        broken = os.path.join(folder, "careers.dat")
+        with open(broken, "wb") as f:
+            f.write(cut)
+        upload = b.d.find_element("id", "data-files")
+        upload.send_keys(broken)
+        b.wait(lambda: "Hit any key to return to system" in screen_text(b), 10, "the report")
+        replayed = w.example_folder(self)
+        shutil.copy(broken, replayed)
+        self.assertScreen([], replayed)
+        self.assertIn("Input past end of file", screen_text(b))
+        self.assertIn("your careers.dat", b.js("return document.getElementById('status').textContent"))
+        b.send("x")
+        b.wait_state("ended")
+        self.assertEqual(b.js("return document.body.dataset.status"), "1")
+        # back on the example data: the attribute screen again
+        b.d.find_element("id", "example-data").click()
+        b.wait_state("waiting")
+        self.assertScreen([])
+
+
+def page_keys(keys):
+    """grid_replay's key names as keys for the page."""
+    from selenium.webdriver.common.keys import Keys
+    named = {"up": Keys.ARROW_UP, "down": Keys.ARROW_DOWN, "left": Keys.ARROW_LEFT,
+             "right": Keys.ARROW_RIGHT, "enter": Keys.ENTER, "esc": Keys.ESCAPE}
+    out = []
+    for key in keys:
+        out.extend(list(key[5:]) if key.startswith("text:") else [named[key]])
+    return out
+
+
+def chord(b, keys):
+    """Holds the modifiers among the keys and presses the last one."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    chain = ActionChains(b.d)
+    for k in keys[:-1]:
+        chain.key_down(k)
+    chain.send_keys(keys[-1])
+    for k in reversed(keys[:-1]):
+        chain.key_up(k)
+    chain.perform()
+
+
+def screen_text(b):
+    return b.js("return [...document.querySelectorAll('#screen .row')].map(r => r.textContent).join('\\n')")
+
+
+if __name__ == "__main__":
+    w.main()
