@@ -14,21 +14,7 @@ using namespace browser_mod;
 
 std::string utf8(char32_t ch) {
     std::string s;
-    if (ch < 0x80) {
-        s += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        s += static_cast<char>(0xC0 | (ch >> 6));
-        s += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        s += static_cast<char>(0xE0 | (ch >> 12));
-        s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (ch >> 18));
-        s += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (ch & 0x3F));
-    }
+    appendUtf8(s, ch);
     return s;
 }
 
