@@ -53,14 +53,18 @@ std::string versionText() {
 }
 
 // Where the example data is installed: beside the program's own install
-// prefix (bin/ashcomb and share/doc/ashcomb/examples), else in the usual
-// prefixes; empty when none holds it.
+// prefix (bin/ashcomb and share/doc/ashcomb/examples), in the source tree of
+// a program run from its build folder (build/ashcomb and examples), else in
+// the usual prefixes; empty when none holds it.
 std::string installedExamples() {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> candidates;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) candidates.push_back(self.parent_path().parent_path() / "share/doc/ashcomb/examples");
+    if (!ec) {
+        candidates.push_back(self.parent_path().parent_path() / "share/doc/ashcomb/examples");
+        candidates.push_back(self.parent_path().parent_path() / "examples");
+    }
     candidates.emplace_back("/usr/local/share/doc/ashcomb/examples");
     candidates.emplace_back("/usr/share/doc/ashcomb/examples");
     for (const fs::path& p : candidates)
