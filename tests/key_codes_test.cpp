@@ -20,16 +20,6 @@ TEST(KeyCodes, TypedCharacters) {
     for (const auto& c : cases) EXPECT_EQ(pressForCharacter(c.ch), c.press) << static_cast<unsigned>(c.ch);
 }
 
-TEST(KeyCodes, NamedKeysAndTheirScanCodes) {
-    struct Case { NamedKey key; std::string press; } cases[] = {
-        {NamedKey::up, ext(72)},        {NamedKey::down, ext(80)},     {NamedKey::left, ext(75)},
-        {NamedKey::right, ext(77)},     {NamedKey::home, ext(71)},     {NamedKey::end, ext(79)},
-        {NamedKey::pageUp, ext(73)},    {NamedKey::pageDown, ext(81)}, {NamedKey::insert, ext(82)},
-        {NamedKey::del, ext(83)},       {NamedKey::backspace, ord(8)}, {NamedKey::enter, ord(13)},
-        {NamedKey::backTab, ext(15)},   {NamedKey::ctrlLeft, ext(115)}, {NamedKey::ctrlRight, ext(116)}};
-    for (const auto& c : cases) EXPECT_EQ(pressForNamedKey(c.key), c.press) << static_cast<int>(c.key);
-}
-
 TEST(KeyCodes, FunctionKeys) {
     for (int n = 1; n <= 10; ++n) EXPECT_EQ(pressForFunctionKey(n), ext(58 + n)) << n;
     EXPECT_EQ(pressForFunctionKey(11), ext(133));

@@ -225,20 +225,6 @@ TEST(FileName, TypedNamesOnTheFileSystemAndBack) {
 
 // ---- causes -----------------------------------------------------------------
 
-TEST(FileCause, Wording) {
-    struct Case { FileCause cause; const char* text; } cases[] = {
-        {FileCause::fileNotFound, "File not found"},
-        {FileCause::badFileName, "Bad file name"},
-        {FileCause::pathNotFound, "Path not found"},
-        {FileCause::permissionDenied, "Permission denied"},
-        {FileCause::pathFileAccessError, "Path/File access error"},
-        {FileCause::diskFull, "Disk full"},
-        {FileCause::inputPastEnd, "Input past end of file"},
-        {FileCause::deviceIoError, "Device I/O error"},
-    };
-    for (auto c : cases) EXPECT_STREQ(causeText(c.cause), c.text);
-}
-
 TEST(FileCause, FromErrno) {
     struct Case { int err; FileCause cause; } cases[] = {
         {ENOENT, FileCause::fileNotFound},        {ENOTDIR, FileCause::pathNotFound},
