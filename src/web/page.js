@@ -336,8 +336,8 @@ const Ashcomb = {
       button.textContent = "Start again";
       note.textContent = (this.reportRuns > 1 ? "Started again (" + this.reportRuns + " times): the same files, the same report. " : "") +
         "These data files cannot be used: load corrected files, or go back to the example data. " +
-        "Any key or \u201cStart again\u201d runs the program again on the same files. " +
-        "On a computer with the program installed, ashcomb --check tells what is wrong with them.";
+        "\u201cStart again\u201d or any key runs them again; " +
+        "ashcomb --check on a computer with the program installed tells what is wrong.";
     } else {
       this.reportRuns = 0;
       button.textContent = "New character";
