@@ -1,6 +1,7 @@
 """The web page in headless Chromium, on the built site served on 127.0.0.1:
 the screen cell by cell against the program's in-memory grid for the same
-rolls and keys, a whole character up to the downloaded sheet, the key table,
+rolls and keys, a whole character up to the downloaded sheet, a walk through
+the help, viewer and skill screens, the key table,
 the page's own controls and their keys, a broken data file's start-up report,
 and no error in the browser's console."""
 
@@ -77,6 +78,18 @@ class Page(w.PageTest):
         b.send("x")
         b.wait_state("waiting")
         self.assertScreen([])
+
+    def test_a_walk_through_the_help_the_viewer_and_the_skill_screen(self):
+        """Every wait on the way (help pages, the viewer's menu and lists,
+        prompts, warnings) suspends and resumes as on the terminal."""
+        steps = [["text:h"], ["text:x", "text:r", "enter"], ["text:y", "text:2"], ["text:x", "text:v", "text:1"],
+                 ["text:x"], ["text:0", "text:h"], ["text:x", "text:o", "text:y", "left", "text:m", "text:1",
+                                                    "right", "right", "down", "up"]]
+        keys = []
+        for step in steps:
+            self.browser.send(*page_keys(step))
+            keys += step
+            self.assertScreen(keys)
 
     def test_esc_leaves_and_the_button_starts_again(self):
         b = self.browser
