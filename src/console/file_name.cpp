@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#if !defined(__EMSCRIPTEN__)
 #include <iconv.h>
 #include <langinfo.h>
+#endif
 
 #include "console/cp437.h"
 
@@ -11,6 +13,13 @@ namespace ashcomb {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// In the browser names are always UTF-8: its file system has no other
+// codeset, and leaving iconv out keeps its conversion tables off the page.
+std::optional<std::string> otherCodeset() { return std::nullopt; }
+
+std::optional<std::string> convert(const std::string&, const char*, const char*) { return std::nullopt; }
+#else
 // The codeset of the LC_CTYPE locale, or nothing when it is UTF-8 or plain
 // ASCII (the C locale): then names are spelled in UTF-8.
 std::optional<std::string> otherCodeset() {
@@ -46,6 +55,7 @@ std::optional<std::string> convert(const std::string& text, const char* to, cons
     if (!ok) return std::nullopt;
     return out;
 }
+#endif
 
 // The next character of UTF-8 text at i, advancing i; U+FFFD for a byte
 // that does not begin a well-formed character.

@@ -32,6 +32,10 @@ const Ashcomb = {
   idleTimer: 0,
   tones: [],              // the most recent tones: hertz, seconds, when asked, when due
   presses: [],            // the most recent presses taken from the keyboard
+  toneCount: 0,           // tones asked for, in all runs
+  runTones: -1,           // toneCount when this run started (-1: it has read a key)
+  startupReport: false,   // this run ended on a start-up report
+  reportRuns: 0,          // start-up reports in a row on the same files
 
   // ---- set-up by the program --------------------------------------------
   defineGlyph(code, codepoint) { this.glyphs[code] = String.fromCodePoint(codepoint); },
@@ -61,6 +65,10 @@ const Ashcomb = {
     screen.appendChild(this.cursor);
     document.addEventListener("keydown", e => this.onKey(e), true);
     screen.addEventListener("click", () => { this.startAudio(); screen.focus(); });
+    // The page's own controls are reached with their access keys (the
+    // accesskey attributes in index.html): those chords are the page's.
+    this.accessCodes = new Set([...document.querySelectorAll("[accesskey]")]
+      .map(el => "Key" + el.accessKey.toUpperCase()));
     document.getElementById("new-character").addEventListener("click", () => {
       this.startAudio();
       this.finishEnd();
@@ -68,7 +76,9 @@ const Ashcomb = {
     document.getElementById("data-files").addEventListener("change", e => this.loadFiles(e.target));
     document.getElementById("example-data").addEventListener("click", () => {
       this.userFiles = {};
+      this.reportRuns = 0;
       this.showData([]);
+      screen.focus();
       this.restart();
     });
     screen.focus();
@@ -129,7 +139,17 @@ const Ashcomb = {
     return press;
   },
 
+  // Whether a key is for the page rather than the program: any key while
+  // one of the page's controls has focus (Tab moves on, Space opens the
+  // file chooser), and the access keys' chords.
+  forThePage(e) {
+    const target = e.target;
+    if (target instanceof Element && target.closest("#controls")) return true;
+    return e.altKey && this.accessCodes.has(e.code);
+  },
+
   onKey(e) {
+    if (this.forThePage(e)) return;
     const press = this.pressFor(e);
     if (press === undefined) return;  // the browser's own key
     e.preventDefault();
@@ -149,6 +169,10 @@ const Ashcomb = {
   },
 
   pollKey() {
+    // A run that reads a key before it has asked for a tone shows a
+    // start-up report: a run on usable files begins with the sweep.
+    if (this.runTones >= 0) this.startupReport = this.toneCount === this.runTones;
+    this.runTones = -1;
     if (this.restartPending) { this.restartPending = false; return this.RESTART; }
     return this.queue.length ? this.queue.shift() : this.NO_KEY;
   },
@@ -208,6 +232,7 @@ const Ashcomb = {
     const start = Math.max(now, this.toneEnd);
     this.toneEnd = start + seconds * 1000;
     this.tones.push([hertz, seconds, now, start]);
+    this.toneCount++;
     if (this.tones.length > 400) this.tones.splice(0, 200);
     clearTimeout(this.idleTimer);
     this.openAudio();
@@ -264,6 +289,8 @@ const Ashcomb = {
   async dataFiles() {
     const examples = await this.examples;
     document.body.dataset.state = "running";
+    this.runTones = this.toneCount;
+    this.startupReport = false;
     return Object.assign({}, examples, this.userFiles);
   },
 
@@ -281,6 +308,7 @@ const Ashcomb = {
     input.value = "";
     input.blur();
     document.getElementById("screen").focus();
+    if (taken.length) this.reportRuns = 0;
     this.showData(ignored);
     if (taken.length) this.restart();
   },
@@ -301,6 +329,21 @@ const Ashcomb = {
     document.body.dataset.state = "ended";
     document.body.dataset.status = String(status);
     const button = document.getElementById("new-character");
+    const note = document.getElementById("report-note");
+    if (this.startupReport) {
+      // The report stays as the program shows it; the page says what to do.
+      this.reportRuns++;
+      button.textContent = "Start again";
+      note.textContent = (this.reportRuns > 1 ? "Started again (" + this.reportRuns + " times): the same files, the same report. " : "") +
+        "These data files cannot be used: load corrected files, or go back to the example data. " +
+        "\u201cStart again\u201d or any key runs them again; " +
+        "ashcomb --check on a computer with the program installed tells what is wrong.";
+    } else {
+      this.reportRuns = 0;
+      button.textContent = "New character";
+      note.textContent = "";
+    }
+    note.hidden = !this.startupReport;
     button.hidden = false;
     return new Promise(resolve => {
       this.endWaiter = resolve;
@@ -315,6 +358,7 @@ const Ashcomb = {
     this.queue = [];
     this.restartPending = false;
     document.getElementById("new-character").hidden = true;
+    document.getElementById("report-note").hidden = true;
     document.body.dataset.state = "running";
     document.getElementById("screen").focus();
     resolve();

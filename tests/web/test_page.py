@@ -1,7 +1,9 @@
 """The web page in headless Chromium, on the built site served on 127.0.0.1:
 the screen cell by cell against the program's in-memory grid for the same
-rolls and keys, a whole character up to the downloaded sheet, the key table,
-a broken data file's start-up report, and no error in the browser's console."""
+rolls and keys, a whole character up to the downloaded sheet, a walk through
+the help, viewer and skill screens, the key table,
+the page's own controls and their keys, a broken data file's start-up report,
+and no error in the browser's console."""
 
 import os
 import shutil
@@ -77,12 +79,26 @@ class Page(w.PageTest):
         b.wait_state("waiting")
         self.assertScreen([])
 
+    def test_a_walk_through_the_help_the_viewer_and_the_skill_screen(self):
+        """Every wait on the way (help pages, the viewer's menu and lists,
+        prompts, warnings) suspends and resumes as on the terminal."""
+        steps = [["text:h"], ["text:x", "text:r", "enter"], ["text:y", "text:2"], ["text:x", "text:v", "text:1"],
+                 ["text:x"], ["text:0", "text:h"], ["text:x", "text:o", "text:y", "left", "text:m", "text:1",
+                                                    "right", "right", "down", "up"]]
+        keys = []
+        for step in steps:
+            self.browser.send(*page_keys(step))
+            keys += step
+            self.assertScreen(keys)
+
     def test_esc_leaves_and_the_button_starts_again(self):
         b = self.browser
         b.send(*page_keys(["esc"]))
         b.wait_state("ended")
         self.assertEqual(b.js("return document.body.dataset.status"), "0")
         self.assertScreen(["esc"])  # the exit screen stays
+        self.assertEqual(b.d.find_element("id", "new-character").text, "New character")
+        self.assertTrue(b.js("return document.getElementById('report-note').hidden"))
         b.d.find_element("id", "new-character").click()
         b.wait_state("waiting")
         self.assertScreen([])
@@ -122,6 +138,49 @@ class Page(w.PageTest):
         # none of them changed the screen but the arrows (Shift-Up is Up)
         self.assertScreen(["up", "down", "left", "right", "up"])
 
+    def test_the_page_controls_keep_their_keys(self):
+        """A key on a focused control is the control's; the access keys reach
+        the controls and the screen; on the screen the keys are the program's."""
+        from selenium.webdriver.common.keys import Keys
+        b = self.browser
+        self.assertScreen([])
+        self.assertEqual(b.js("return [...document.querySelectorAll('[accesskey]')].map(e => e.id + ' ' + e.accessKey)"),
+                         ["screen s", "new-character n", "data-files l", "example-data e"])
+        self.assertIn("Access keys", b.d.find_element("id", "keys-note").text)
+        b.js("""window.seen = [];
+                window.addEventListener('keydown', e => setTimeout(() =>
+                  window.seen.push([e.key, e.defaultPrevented])), true);
+                // the click a key gives the file input would open the chooser
+                window.clicked = 0;
+                document.getElementById('data-files').addEventListener('click', e => {
+                  window.clicked++; e.preventDefault(); });
+                document.getElementById('data-files').focus();""")
+        chord(b, [Keys.SPACE])
+        chord(b, ["x"])
+        b.wait(lambda: b.js("return window.seen.length") == 2, 5, "the keys")
+        self.assertEqual(b.js("return window.seen"), [[" ", False], ["x", False]])
+        self.assertEqual(b.js("return window.clicked"), 1)
+        # Shift-Tab goes back to the screen, before the controls
+        chord(b, [Keys.SHIFT, Keys.TAB])
+        self.assertEqual(b.js("return document.activeElement.id"), "screen")
+        b.js("document.getElementById('data-files').focus()")
+        chord(b, [Keys.TAB])
+        self.assertNotEqual(b.js("return document.activeElement.id"), "screen")
+        chord(b, [Keys.ALT, "s"])  # back to the screen
+        self.assertEqual(b.js("return document.activeElement.id"), "screen")
+        chord(b, [Keys.ALT, "l"])  # to the file input: the chooser
+        self.assertEqual(b.js("return [document.activeElement.id, window.clicked]"), ["data-files", 2])
+        b.js("document.getElementById('screen').focus()")
+        self.assertEqual(b.js("return Ashcomb.presses"), [])
+        # on the screen every key is the program's again, Tab too
+        b.js("window.seen = []")
+        chord(b, [Keys.ARROW_DOWN])
+        chord(b, [Keys.TAB])
+        b.wait(lambda: b.js("return window.seen.length") == 2, 5, "the keys")
+        self.assertEqual(b.js("return window.seen"), [["ArrowDown", True], ["Tab", True]])
+        self.assertEqual(b.js("return Ashcomb.presses"), [EXT + 80, 9])
+        self.assertEqual(b.js("return document.activeElement.id"), "screen")
+
     def test_broken_data_file_shows_its_start_up_report(self):
         b = self.browser
         folder = tempfile.mkdtemp(prefix="ashcomb-web-broken-")
@@ -142,10 +201,30 @@ class Page(w.PageTest):
         b.send("x")
         b.wait_state("ended")
         self.assertEqual(b.js("return document.body.dataset.status"), "1")
+        # the page says what to do next to the button, which starts again
+        note = "return [document.getElementById('report-note').hidden, document.getElementById('report-note').textContent]"
+        hidden, text = b.js(note)
+        self.assertFalse(hidden)
+        self.assertTrue(text.startswith("These data files cannot be used: load corrected files, "
+                                        "or go back to the example data."), text)
+        self.assertIn("ashcomb --check", text)
+        self.assertEqual(b.d.find_element("id", "new-character").text, "Start again")
+        # any key starts again on the same files: the same report, and the
+        # note says it is the second time
+        b.send("x")
+        b.wait_state("waiting")
+        self.assertTrue(b.js(note)[0])
+        self.assertScreen([], replayed)
+        b.send("x")
+        b.wait_state("ended")
+        self.assertTrue(b.js(note)[1].startswith("Started again (2 times): the same files, the same report. "
+                                                 "These data files cannot be used"))
         # back on the example data: the attribute screen again
         b.d.find_element("id", "example-data").click()
         b.wait_state("waiting")
         self.assertScreen([])
+        self.assertTrue(b.js(note)[0])
+        self.assertEqual(b.js("return document.activeElement.id"), "screen")
 
 
 def page_keys(keys):
