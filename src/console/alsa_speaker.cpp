@@ -304,8 +304,8 @@ void AlsaSpeaker::silence() {
     if (engine_) stopThread();
 }
 
-void AlsaSpeaker::stopThread() {
-    Engine& e = *engine_;
+// Tells the audio thread to drop its tones and end, and wakes it.
+void AlsaSpeaker::askToStop(Engine& e) {
     {
         std::lock_guard lock(e.mutex);
         e.stopNow = true;
@@ -313,6 +313,11 @@ void AlsaSpeaker::stopThread() {
         e.changed.notify_all();
     }
     poke(e.stopPipe[1]);
+}
+
+void AlsaSpeaker::stopThread() {
+    Engine& e = *engine_;
+    askToStop(e);
     if (waitFor([&] { return e.done; }, Clock::now() + kStopWait, false) == Waited::ready)
         thread_.join();
     else
@@ -322,13 +327,7 @@ void AlsaSpeaker::stopThread() {
 
 void AlsaSpeaker::giveUp() {
     Engine& e = *engine_;
-    {
-        std::lock_guard lock(e.mutex);
-        e.stopNow = true;
-        e.queue.clear();
-        e.changed.notify_all();
-    }
-    poke(e.stopPipe[1]);
+    askToStop(e);
     // Should the device ever move again, the thread closes it and ends.
     thread_.detach();
     engine_.reset();

@@ -71,6 +71,7 @@ private:
 
     template <class Ready>
     Waited waitFor(Ready ready, Clock::time_point deadline, bool interruptible);
+    static void askToStop(Engine& e);
     void giveUp();
     void stopThread();
     void pauseUntil(Clock::time_point when);

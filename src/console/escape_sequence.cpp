@@ -119,11 +119,9 @@ int parameter(const std::vector<int>& p, std::size_t i, int dflt) {
     return i < p.size() && p[i] != 0 ? p[i] : dflt;
 }
 
-// The press of a complete CSI sequence: parameters, then the final.
-std::string csiPress(std::u32string_view params, char32_t final) {
-    if (!params.empty() && params.front() >= '<' && params.front() <= '?') return "";  // private: mouse, replies
-    std::vector<int> p = numbers(params);
-    int modifier = parameter(p, 1, 1);
+// The press of the final letters that CSI and SS3 sequences share: the
+// arrows, Home, End, the keypad's centre and F1 to F4.
+std::string cursorOrFunctionPress(char32_t final, int modifier) {
     switch (final) {
         case 'A': return pressOf(Key::up, modifier);
         case 'B': return pressOf(Key::down, modifier);
@@ -134,6 +132,19 @@ std::string csiPress(std::u32string_view params, char32_t final) {
         case 'E': return pressOf(Key::centre, modifier);
         case 'P': case 'Q': case 'R': case 'S':
             return pressOf(functionKey(static_cast<int>(final - 'P') + 1), modifier);
+    }
+    return "";
+}
+
+// The press of a complete CSI sequence: parameters, then the final.
+std::string csiPress(std::u32string_view params, char32_t final) {
+    if (!params.empty() && params.front() >= '<' && params.front() <= '?') return "";  // private: mouse, replies
+    std::vector<int> p = numbers(params);
+    int modifier = parameter(p, 1, 1);
+    switch (final) {
+        case 'A': case 'B': case 'C': case 'D': case 'H': case 'F': case 'E':
+        case 'P': case 'Q': case 'R': case 'S':
+            return cursorOrFunctionPress(final, modifier);
         case 'Z': return pressOf(Key::tab, 2);
         // rxvt: Shift with the arrows.
         case 'a': return pressOf(Key::up, 2);
@@ -172,15 +183,9 @@ std::string ss3Press(std::u32string_view params, char32_t final) {
     std::vector<int> p = numbers(params);
     int modifier = parameter(p, p.size() - 1, 1);
     switch (final) {
-        case 'A': return pressOf(Key::up, modifier);
-        case 'B': return pressOf(Key::down, modifier);
-        case 'C': return pressOf(Key::right, modifier);
-        case 'D': return pressOf(Key::left, modifier);
-        case 'H': return pressOf(Key::home, modifier);
-        case 'F': return pressOf(Key::end, modifier);
-        case 'E': return pressOf(Key::centre, modifier);
+        case 'A': case 'B': case 'C': case 'D': case 'H': case 'F': case 'E':
         case 'P': case 'Q': case 'R': case 'S':
-            return pressOf(functionKey(static_cast<int>(final - 'P') + 1), modifier);
+            return cursorOrFunctionPress(final, modifier);
         case 'M': return pressOf(Key::enter, modifier);  // the keypad's Enter
         // rxvt: Ctrl with the arrows.
         case 'a': return pressOf(Key::up, 5);
