@@ -75,6 +75,7 @@ private:
     void fitToWindow();
     void showTooSmall();
     void serviceSignals();
+    bool awaitInput();
     void waitForInput();
     void readReportKey();
     bool readItem(KeyItem& item);
@@ -356,16 +357,22 @@ void TerminalHost::serviceSignals() {
     if (started_ && terminal_signals::takeResize()) fitToWindow();
 }
 
-void TerminalHost::waitForInput() {
+// Blocks until the terminal has input or a signal wakes the wait; true when
+// there is input. Ends the run when the terminal has gone.
+bool TerminalHost::awaitInput() {
     pollfd fds[2] = {{0, POLLIN, 0}, {terminal_signals::wakeDescriptor(), POLLIN, 0}};
     int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
     if (n < 0) {
-        if (errno == EINTR) return;
+        if (errno == EINTR) return false;
         endRun(Ending::terminalGone, kInputEndedStatus);
     }
     if (fds[1].revents != 0) terminal_signals::drainWake();
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(Ending::terminalGone, kInputEndedStatus);
-    if (fds[0].revents & POLLIN) {
+    return (fds[0].revents & POLLIN) != 0;
+}
+
+void TerminalHost::waitForInput() {
+    if (awaitInput()) {
         // Readable, yet curses found no key the last time: after a few of
         // these with nothing waiting the input has ended.
         int waiting = 0;
@@ -509,15 +516,7 @@ bool TerminalHost::showReport(const std::vector<std::string>& lines) {
 void TerminalHost::readReportKey() {
     for (;;) {
         if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
-        pollfd fds[2] = {{0, POLLIN, 0}, {terminal_signals::wakeDescriptor(), POLLIN, 0}};
-        int n = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            endRun(Ending::terminalGone, kInputEndedStatus);
-        }
-        if (fds[1].revents != 0) terminal_signals::drainWake();
-        if (fds[0].revents & POLLIN) break;
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) endRun(Ending::terminalGone, kInputEndedStatus);
+        if (awaitInput()) break;
     }
     char bytes[64];
     ssize_t got = read(0, bytes, sizeof bytes);

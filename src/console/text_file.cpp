@@ -164,6 +164,7 @@ void TextReader::close() { file_.reset(); }
 TextWriter TextWriter::openForWriting(const std::string& name) {
     TextWriter writer;
     writer.name_ = name;
+    writer.target_ = name;
     errno = 0;
     std::FILE* f = name.empty() ? nullptr : std::fopen(name.c_str(), "wb");
     if (!f) throw FileFailure(openCause(name, errno), "opening " + name + " for writing");
@@ -303,6 +304,38 @@ std::string randomLetters(int attempt) {
     return letters;
 }
 
+namespace {
+// A new file that no one else uses, prefix + ".ashcomb-<kind>-XXXXXX.tmp",
+// open for reading and writing; -1 with errno set when none can be made.
+int createTemporary(const std::string& prefix, const char* kind, std::string& name) {
+    for (int attempt = 0;; ++attempt) {
+        name = prefix + ".ashcomb-" + kind + "-" + randomLetters(attempt) + ".tmp";
+        errno = 0;
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST || attempt >= 99) return fd;
+    }
+}
+
+// Gives the temporary file the name unless a file of that name exists:
+// true when it has it, false when the name is taken; -1 errors set errno.
+int placeWithoutReplacing(const std::string& temporary, const std::string& name) {
+    if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 1;
+    if (errno == EEXIST) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without that kind of rename: a second link, then the
+    // temporary name goes.
+    if (link(temporary.c_str(), name.c_str()) != 0) return errno == EEXIST ? 0 : -1;
+    ::unlink(temporary.c_str());
+    return 1;
+}
+
+// The folder a file is in, with the separator, for names beside it.
+std::string folderPrefix(const std::string& path) {
+    std::string dir;
+    return directoryOf(path, dir) ? (dir == "/" ? "/" : dir + "/") : "";
+}
+}  // namespace
+
 TextWriter TextWriter::openReplacing(const std::string& name) {
     const std::string where = "opening " + name + " for writing";
     if (name.empty()) throw FileFailure(FileCause::badFileName, where);
@@ -318,16 +351,9 @@ TextWriter TextWriter::openReplacing(const std::string& name) {
     // A file that could not be overwritten is not replaced either.
     if (exists && access(target.c_str(), W_OK) != 0) throw FileFailure(openCause(target, errno), where);
 
-    std::string dir;
-    std::string prefix = directoryOf(target, dir) ? (dir == "/" ? "/" : dir + "/") : "";
-    int fd = -1;
     std::string tempName;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        tempName = prefix + ".ashcomb-save-" + randomLetters(attempt) + ".tmp";
-        errno = 0;
-        fd = ::open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);  // read back in place
-        if (fd < 0 && (errno != EEXIST || attempt >= 99)) throw FileFailure(openCause(target, errno), where);
-    }
+    int fd = createTemporary(folderPrefix(target), "save", tempName);  // read back when rewritten in place
+    if (fd < 0) throw FileFailure(openCause(target, errno), where);
     TextWriter writer;
     writer.pending_ = PendingFile(tempName);
     if (exists) {
@@ -346,15 +372,35 @@ TextWriter TextWriter::openReplacing(const std::string& name) {
         bool kept = st.st_nlink == 1 && sameOwnerAndMode() && copyAttributes(target, fd) && sameOwnerAndMode();
         writer.inPlace_ = !kept;
     }
+    writer.adopt(fd, where);
+    writer.name_ = name;
+    writer.target_ = target;
+    return writer;
+}
+
+// Writes through the open descriptor of the temporary file.
+void TextWriter::adopt(int fd, const std::string& where) {
     std::FILE* f = fdopen(fd, "wb");
     if (!f) {
         int err = errno;
         ::close(fd);
         throw FileFailure(causeFromErrno(err), where);
     }
-    writer.file_.reset(f);
-    writer.name_ = name;
-    writer.target_ = target;
+    file_.reset(f);
+}
+
+TextWriter TextWriter::openUnderNewName(std::function<std::string(int)> names) {
+    const std::string first = names(1);
+    const std::string where = "opening " + first + " for writing";
+    std::string tempName;
+    int fd = createTemporary(folderPrefix(first), "new", tempName);
+    if (fd < 0) throw FileFailure(openCause(first, errno), where);
+    TextWriter writer;
+    writer.pending_ = PendingFile(tempName);
+    writer.adopt(fd, where);
+    writer.name_ = first;
+    writer.target_ = first;
+    writer.newNames_ = std::move(names);
     return writer;
 }
 
@@ -418,31 +464,58 @@ void TextWriter::close() {
         rewriteInPlace(text);
         return;
     }
+    if (newNames_) {
+        placeUnderNewName();
+        return;
+    }
     if (std::rename(pending_.path().c_str(), target_.c_str()) != 0) {
         err = errno;
         pending_.discard();
         throw FileFailure(causeFromErrno(err), "writing " + name_);
     }
     pending_.release();
-    syncFolder();
+    if (int failed = syncFolder()) throw FileFailure(causeFromErrno(failed), "writing " + name_);
+}
+
+// The finished file takes the first of the names that no file has.
+void TextWriter::placeUnderNewName() {
+    for (int n = 1;; ++n) {
+        std::string name = n == 1 ? name_ : newNames_(n);
+        if (name.empty()) break;
+        int placed = placeWithoutReplacing(pending_.path(), name);
+        if (placed < 0) {
+            int err = errno;
+            pending_.discard();
+            throw FileFailure(causeFromErrno(err), "writing " + name);
+        }
+        if (placed == 0) continue;
+        pending_.release();
+        target_ = name;
+        // The file has its name; a folder that cannot be synced does not
+        // take it away.
+        (void)syncFolder();
+        return;
+    }
+    pending_.discard();
+    throw FileFailure(FileCause::pathFileAccessError, "naming " + name_);
 }
 
 // The rename is on the disk only once the folder is: a power cut before
 // that could leave the old file, or none.
-void TextWriter::syncFolder() {
+// Returns 0, or the errno of the failure.
+int TextWriter::syncFolder() const {
     std::string dir;
     if (!directoryOf(target_, dir)) dir = ".";
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         // A folder that may be written but not read (a drop box) cannot be
         // opened to be synced; nothing more can be done for it.
-        if (errno == EACCES) return;
-        throw FileFailure(causeFromErrno(errno), "writing " + name_);
+        return errno == EACCES ? 0 : errno;
     }
     int err = fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     // EINVAL: a file system that cannot sync a folder at all.
-    if (err != 0 && err != EINVAL) throw FileFailure(causeFromErrno(err), "writing " + name_);
+    return err == EINVAL ? 0 : err;
 }
 
 // The whole text is safe in the temporary file (read through in): it is

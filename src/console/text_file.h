@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -99,6 +100,12 @@ public:
     // removes its temporary file. A name that is a device or other special
     // file is written straight, as openForWriting does. Throws FileFailure.
     static TextWriter openReplacing(const std::string& name);
+    // Writes to a new temporary file beside names(1); close() then gives it
+    // the first of names(1), names(2) ... that no file has, never replacing
+    // a file (names gives "" when there are no more to try), and syncs the
+    // folder; target() is then the name it got. A writer destroyed without
+    // a successful close() removes its temporary file. Throws FileFailure.
+    static TextWriter openUnderNewName(std::function<std::string(int)> names);
 
     void printText(const std::string& text, PrintSeparator sep);
     void printNumber(long long value, PrintSeparator sep);
@@ -106,25 +113,30 @@ public:
     // the finished file then takes the place of the named one. Throws on
     // failure (a replacing writer has then removed its temporary file).
     void close();
+    // Where the file goes: the named file, or the file a link names.
+    const std::string& target() const { return target_; }
 
 private:
+    void adopt(int fd, const std::string& where);
     void write(const std::string& text);
     void rewriteInPlace(int text);
-    void syncFolder();
+    void placeUnderNewName();
+    int syncFolder() const;
 
     PendingFile pending_;  // declared first: removed after the file is closed
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::string name_;     // the name the user gave, for the reports
-    std::string target_;   // where a replacing writer's file goes
+    std::string target_;   // where the file goes
     long column_ = 1;
     bool inPlace_ = false;  // the named file is rewritten, not replaced
+    std::function<std::string(int)> newNames_;  // see openUnderNewName
 };
 
-// The absolute path of a file that exists (links followed), or of the name
-// in the current directory.
 // Six letters and digits no one can guess, for the names of temporary files.
 std::string randomLetters(int attempt);
 
+// The absolute path of a file that exists (links followed), or of the name
+// in the current directory.
 std::string absolutePath(const std::string& name);
 
 }  // namespace ashcomb

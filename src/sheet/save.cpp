@@ -35,12 +35,13 @@ void reportSaveFailure(Console& con, const FileFailure& failure) {
 }
 }  // namespace
 
-void saveSheetFile(const Game& g, const std::string& fileName, const std::string& characterName) {
+std::string saveSheetFile(const Game& g, const std::string& fileName, const std::string& characterName) {
     std::optional<std::string> name = fileSystemName(fileName);
     if (!name) throw FileFailure(FileCause::badFileName, "opening " + fileName + " for writing");
     TextWriter out = TextWriter::openReplacing(*name);
     writeCharacterSheet(out, g.character, g.skills, g.careers, g.names, characterName);
     out.close();
+    return absolutePath(out.target());
 }
 
 State runSave(Game& g) {
@@ -64,8 +65,7 @@ State runSave(Game& g) {
         con.printText(fileName, PS::lineEnd);
         con.printText("", PS::lineEnd);
         try {
-            saveSheetFile(g, fileName, characterName);
-            g.outcome.sheetFile = absolutePath(fileSystemName(fileName).value_or(fileName));
+            g.outcome.sheetFile = saveSheetFile(g, fileName, characterName);
             return State::exitScreen;
         } catch (const FileFailure& failure) {
             reportSaveFailure(con, failure);

@@ -18,8 +18,9 @@ State runSave(Game& g);
 // could not keep what the old one was (TextWriter::openReplacing), is copied
 // over it. A failure leaves any existing file of that name as it was and no
 // partial file behind, except that a failed rewriting in place keeps the
-// temporary file and names it. Throws FileFailure.
-void saveSheetFile(const Game& g, const std::string& fileName, const std::string& characterName);
+// temporary file and names it. Returns the absolute path of the file
+// written. Throws FileFailure.
+std::string saveSheetFile(const Game& g, const std::string& fileName, const std::string& characterName);
 
 // The second line of the failure report below the cause.
 constexpr const char* kSaveFailedAdvice = "The character has not been saved. Try another file name.";
