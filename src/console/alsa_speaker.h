@@ -27,6 +27,8 @@
 #include <memory>
 #include <thread>
 
+#include "console/host.h"  // kTicksPerSecond
+
 namespace ashcomb {
 
 class AlsaSpeaker {
@@ -56,7 +58,6 @@ public:
     bool hasDevice() const;
     unsigned rate() const { return rate_; }  // frames per second
 
-    static constexpr double kTicksPerSecond = 18.2;
     static constexpr int kFadeMilliseconds = 1;
     // How late the audio thread may take a tone before the device counts
     // as stalled.

@@ -24,6 +24,9 @@ struct TerminalEnded {
     int status;
 };
 
+// A tone's length is given in the PC's clock ticks, 18.2 to the second.
+constexpr double kTicksPerSecond = 18.2;
+
 struct CursorState {
     int row = 1;
     int col = 1;

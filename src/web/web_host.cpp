@@ -119,7 +119,6 @@ std::string WebHost::nextKey(bool wait) {
 }
 
 void WebHost::playTone(double hertz, double ticks) {
-    constexpr double kTicksPerSecond = 18.2;
     double wait = web_tone(hertz, ticks > 0 ? ticks / kTicksPerSecond : 0);
     if (wait > 0) web_sleep(wait);
 }
