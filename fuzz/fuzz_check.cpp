@@ -19,28 +19,15 @@
 #include <set>
 #include <string>
 
-#include "console/text_file.h"
+#include "checker/data_check.h"
+#include "checker/loader_verdict.h"
 #include "data/career_table.h"
-#include "data/data_check.h"
 #include "data/skill_table.h"
+#include "scratch_folder.h"
 
 using namespace ashcomb;
 
 namespace {
-
-// A scratch folder for the two files, removed when the fuzzer exits.
-struct ScratchFolder {
-    ScratchFolder() {
-        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        path = std::string(base) + "/ashcomb-fuzz-check-" + std::to_string(getpid());
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 void check(bool ok, const char* what) {
     if (!ok) {
@@ -56,24 +43,7 @@ void writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
     std::fclose(f);
 }
 
-struct Verdict {
-    bool refuses = false;
-    std::string words;
-};
-
-template <class Load>
-Verdict loaderVerdict(Load load) {
-    try {
-        load();
-        return {};
-    } catch (const FileFailure& failure) {
-        return {true, causeText(failure.cause)};
-    } catch (const DataFileRefused& refused) {
-        return {true, refused.what()};
-    }
-}
-
-void expectAgreement(const FileCheck& fc, const Verdict& loader, const std::string& path) {
+void expectAgreement(const FileCheck& fc, const LoaderVerdict& loader, const std::string& path) {
     static const std::set<std::string> known = [] {
         std::set<std::string> names;
         for (const RuleInfo& r : checkRules()) names.insert(r.name);
@@ -111,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeFile(careerPath, data, size);
     }
 
-    const Verdict skills = loaderVerdict([&] { loadSkillTable(skillPath); });
-    const Verdict careers = loaderVerdict([&] { loadUsableCareerTable(careerPath); });
+    const LoaderVerdict skills = loaderVerdict([&] { loadSkillTable(skillPath); });
+    const LoaderVerdict careers = loaderVerdict([&] { loadUsableCareerTable(careerPath); });
     DataCheck result;
     std::string report;
     try {
@@ -126,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = result.exitStatus();
     check((status == 2) == (skills.refuses || careers.refuses), "exit status 2 is not the program's stop");
     check(status != 0 || (!skills.refuses && !careers.refuses), "a clean check of a file the program refuses");
-    for (const Verdict* v : {&skills, &careers})
+    for (const LoaderVerdict* v : {&skills, &careers})
         check(!v->refuses || report.find(v->words) != std::string::npos, "the report leaves out the program's stop");
     return 0;
 }

@@ -12,20 +12,16 @@
 #include "console/text_file.h"
 #include "data/career_table.h"
 #include "data/skill_table.h"
+#include "scratch_folder.h"
 
 using namespace ashcomb;
 
 namespace {
 
-// The loaders read files, so each input is written to one scratch file,
-// removed when the fuzzer exits.
+// The loaders read files, so each input is written to one scratch file.
 struct ScratchFile {
-    ScratchFile() {
-        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        path = std::string(dir) + "/ashcomb-fuzz-" + std::to_string(getpid()) + ".dat";
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-    std::string path;
+    ScratchFolder folder;
+    std::string path = folder.path + "/input.dat";
 };
 
 void check(bool ok) {

@@ -1,6 +1,6 @@
 // The command line: what each argument does, what it writes where, and the
 // exit status it ends with.
-#include "app/command_line.h"
+#include "terminal/command_line.h"
 
 #include <sstream>
 
@@ -45,6 +45,8 @@ TEST(CommandLine, Parsing) {
         {{"-h"}, CommandAction::printHelp, ""},
         {{"--version"}, CommandAction::printVersion, ""},
         {{"--check"}, CommandAction::checkData, ""},
+        {{"--continue"}, CommandAction::continueKept, ""},
+        {{"--list-kept"}, CommandAction::listKept, ""},
         {{"--chek"}, CommandAction::usageError, "unknown option '--chek'"},
         {{"skills.dat"}, CommandAction::usageError, "unexpected argument 'skills.dat'"},
         {{"-"}, CommandAction::usageError, "unexpected argument '-'"},
@@ -71,7 +73,7 @@ TEST(CommandLine, HelpGoesToStandardOutputWithStatus0) {
     EXPECT_EQ(r.out, usageText());
     EXPECT_EQ(r.err, "");
     for (const char* part :
-         {"Usage: ashcomb [--check | --help | --version]", "skills.dat and careers.dat from the current directory",
+         {"Usage: ashcomb [--continue | --list-kept | --check | --help | --version]", "skills.dat and careers.dat from the current directory",
           "--check", "--version", "0 clean (warnings aside), 1 problems found", "2 the program would stop on a file"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }

@@ -3,9 +3,9 @@
 // the file, in the program's own words, and passes only what it takes.
 #include <functional>
 
-#include "console/text_file.h"
+#include "checker/data_check.h"
+#include "checker/loader_verdict.h"
 #include "data/career_table.h"
-#include "data/data_check.h"
 #include "data/skill_table.h"
 #include "test_support.h"
 
@@ -19,23 +19,6 @@ std::string readExample(const char* name) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Verdict {
-    bool refuses = false;
-    std::string words;  // the program's words for the stop
-};
-
-template <class Load>
-Verdict loaderVerdict(Load load) {
-    try {
-        load();
-        return {};
-    } catch (const FileFailure& failure) {
-        return {true, causeText(failure.cause)};
-    } catch (const DataFileRefused& refused) {
-        return {true, refused.what()};
-    }
-}
-
 std::string describe(const FileCheck& fc) {
     std::string s;
     for (const Finding& f : fc.findings)
@@ -44,7 +27,7 @@ std::string describe(const FileCheck& fc) {
 }
 
 // The checker's verdict on one file agrees with the loader's.
-void expectAgreement(const FileCheck& fc, const Verdict& loader, const std::string& what) {
+void expectAgreement(const FileCheck& fc, const LoaderVerdict& loader, const std::string& what) {
     int stops = 0;
     bool inTheProgramsWords = false;
     for (const Finding& f : fc.findings) {
@@ -63,19 +46,19 @@ void expectAgreement(const FileCheck& fc, const Verdict& loader, const std::stri
 
 // Checks the pair in a fresh folder, as the program would read it there;
 // returns the two loaders' verdicts.
-std::pair<Verdict, Verdict> expectPairAgreement(const std::string& skills, const std::string& careers,
-                                                const std::string& what) {
+std::pair<LoaderVerdict, LoaderVerdict> expectPairAgreement(const std::string& skills, const std::string& careers,
+                                                            const std::string& what) {
     TempDir dir;
     dir.write("skills.dat", skills);
     dir.write("careers.dat", careers);
-    Verdict s = loaderVerdict([] { loadSkillTable(); });
-    Verdict c = loaderVerdict([] { loadUsableCareerTable(); });
+    LoaderVerdict s = loaderVerdict([] { loadSkillTable(); });
+    LoaderVerdict c = loaderVerdict([] { loadUsableCareerTable(); });
     DataCheck check = checkDataFiles("skills.dat", "careers.dat");
     expectAgreement(check.skills, s, what + " (skills.dat)");
     expectAgreement(check.careers, c, what + " (careers.dat)");
     EXPECT_EQ(check.exitStatus() == 2, s.refuses || c.refuses) << what;
     std::string report = formatDataCheck(check);
-    for (const Verdict* v : {&s, &c}) {
+    for (const LoaderVerdict* v : {&s, &c}) {
         if (v->refuses) {
             EXPECT_NE(report.find(v->words), std::string::npos) << what << "\n" << report;
         }
@@ -196,8 +179,8 @@ TEST(DataCheckAgreement, MutationsOfTheExampleData) {
 TEST(DataCheckAgreement, FilesThatCannotBeRead) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "skills.dat");
-    Verdict s = loaderVerdict([] { loadSkillTable(); });
-    Verdict c = loaderVerdict([] { loadUsableCareerTable(); });
+    LoaderVerdict s = loaderVerdict([] { loadSkillTable(); });
+    LoaderVerdict c = loaderVerdict([] { loadUsableCareerTable(); });
     DataCheck check =
         checkDataFiles("skills.dat", "careers.dat", CheckPlaces{"/opt/ashcomb/share/doc/ashcomb/examples"});
     expectAgreement(check.skills, s, "a folder named skills.dat");

@@ -1,10 +1,10 @@
 // The data-file checker: a clean pair of files passes, and each slip is
 // found at its line and column.
-#include "data/data_check.h"
+#include "checker/data_check.h"
 
 #include <functional>
 
-#include "data/check_support.h"
+#include "checker/file_rules.h"
 
 #include "test_support.h"
 
@@ -228,6 +228,31 @@ TEST(DataCheck, EachSkillSlipIsFoundWhereItIs) {
         Lines lines = cleanLines("skills.dat");
         c.edit(lines);
         expectOnly(checkSkillText(joined(lines)), c.expected, c.what);
+    }
+}
+
+// Only well-formed UTF-8 is a character of several bytes; other bytes above
+// 127 are characters of the code page, one column each.
+TEST(DataCheck, OnlyUtf8CharactersAreMultiByte) {
+    struct Case { const char* what; std::string bytes; int length; } cases[] = {
+        {"a character of four bytes", "\xF0\x9F\x98\x80", 4},
+        {"a character of three bytes", "\xE2\x94\x80", 3},
+        {"code page characters", "\x82\xE9", 0},
+        {"a lead byte of no UTF-8", "\xF8\x80\x80", 0},
+        {"an overlong form", "\xE0\x80\x80", 0},
+        {"a surrogate", "\xED\xA0\x80", 0},
+        {"a character cut short", "\xE2\x94x", 0},
+    };
+    for (const Case& c : cases) {
+        Lines lines = cleanLines("skills.dat");
+        lines[0] = withColumns(lines[0], 7, c.bytes);
+        FileCheck fc = checkSkillText(joined(lines));
+        if (c.length == 0) {
+            for (const Finding& f : fc.findings) EXPECT_NE(f.rule, "multi-byte") << c.what << "\n" << describe(fc);
+        } else {
+            expectOnly(fc, {1, 7, ("stored as " + std::to_string(c.length) + " bytes").c_str(), "", "multi-byte"},
+                       c.what);
+        }
     }
 }
 
@@ -632,6 +657,19 @@ TEST(DataCheck, OutputOfAWarningAndAStop) {
     careers.pop_back();
     dir.write("careers.dat", joined(careers));
     EXPECT_EQ(checkDataFiles("skills.dat", "careers.dat").exitStatus(), 0);  // a warning alone
+}
+
+// What the report quotes from outside, file names and items of the files,
+// reaches the terminal with its control characters made visible.
+TEST(DataCheck, OutputShowsControlCharactersVisibly) {
+    FileCheck skills{"in\x1b[2J/skills.dat", false, 1,
+                     {{"in\x1b[2J/skills.dat", 2, 7, "the item '\x1b]0;owned\x07' names no attribute",
+                       "write 'STR' for \x9b" "2J", "attribute"}}};
+    FileCheck careers{"careers\r.dat", false, 1, {}};
+    EXPECT_EQ(formatDataCheck(DataCheck{skills, careers}),
+              "in\\x1b[2J/skills.dat:2:7: the item '\\x1b]0;owned\\x07' names no attribute [attribute]\n"
+              "    fix: write 'STR' for \\x9b2J\n"
+              "in\\x1b[2J/skills.dat: 1 problem in 1 record; careers\\x0d.dat: no problems in 1 career.\n");
 }
 
 TEST(DataCheck, OutputOfACleanPairIsTheSummaryAlone) {

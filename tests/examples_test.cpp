@@ -6,7 +6,7 @@
 #include <set>
 
 #include "data/career_table.h"
-#include "data/data_check.h"
+#include "checker/data_check.h"
 #include "data/skill_table.h"
 #include "test_support.h"
 

@@ -42,11 +42,15 @@ TEST(InputLine, EditingKeys) {
         {"End", "b", {ext(scan::home), ext(scan::end)}, "c", "bc"},
         {"Del removes the character under the cursor", "xabc", {ext(scan::home), ext(scan::del)}, "", "abc"},
         {"Del at the end does nothing", "abc", {ext(scan::del)}, "", "abc"},
-        {"Ins overwrites, then appends at the end", "abc", {ext(scan::home), ext(scan::ins)}, "XYZW", "XYZW"},
-        {"Ins twice inserts again", "bc", {ext(scan::home), ext(scan::ins), ext(scan::ins)}, "a", "abc"},
+        {"Ins overwrites, then appends at the end", "abc", {ext(scan::home), ext(scan::insert)}, "XYZW", "XYZW"},
+        {"Ins twice inserts again", "bc", {ext(scan::home), ext(scan::insert), ext(scan::insert)}, "a", "abc"},
         {"Esc erases everything typed", "wrong", {{kEsc}}, "right", "right"},
         {"other extended keys are ignored", "ab", {ext(scan::up), ext(scan::f1)}, "c", "abc"},
         {"control characters are ignored", "a", {{9}, {1}}, "b", "ab"},
+        {"a character the code page lacks is kept as code 0", "a", {ext(scan::notInCodePage)}, "b",
+         std::string("a\0b", 3)},
+        {"in overwrite mode too", "abc", {ext(scan::home), ext(scan::insert), ext(scan::notInCodePage)}, "",
+         std::string("\0bc", 3)},
     };
     for (const auto& c : cases) {
         MemoryConsole m;
@@ -154,7 +158,7 @@ TEST(InputLine, AFullLineCanStillBeEdited) {
     m.host.type(std::string(kMaxInputLine, 'a'));
     m.host.extendedKey(scan::home);
     m.host.type("b");                      // refused: the line is full
-    m.host.extendedKey(scan::ins);
+    m.host.extendedKey(scan::insert);
     m.host.type("c");                      // overwriting is still allowed
     m.host.key(kEnter);
     EXPECT_EQ(m.console.inputLine(""), "c" + std::string(kMaxInputLine - 1, 'a'));

@@ -9,6 +9,7 @@
 
 #include "app/program.h"
 #include "screens/prerequisite.h"
+#include "random_keys.h"
 #include "test_support.h"
 
 namespace ashcomb {
@@ -29,13 +30,8 @@ struct RunDidNotEnd : std::runtime_error {
     }
 };
 
-// Keys at random: ordinary, extended, Esc, Enter and the answers of the
-// prompts; then, once the run's random keys are spent, keys at random from
-// those that leave every screen: Esc ends the run where it may, "n" answers
-// a question, "0" leaves the skill list, "1" picks a career, "x" continues,
-// Enter accepts (a typed name and file name end in it, so the sheet is
-// saved). They come in no fixed cycle, which could always meet a question
-// with its Esc.
+// Keys at random (tests/random_keys.h), then, once the run's random keys are
+// spent, keys at random from those that leave every screen.
 class RandomKeyHost : public Host {
 public:
     RandomKeyHost(std::uint64_t seed, const Character& ch) : random_(seed), ch_(ch) {}
@@ -48,10 +44,9 @@ public:
         checkPoints();
         std::string k;
         if (served < kRandomKeysPerRun) {
-            k = randomKey();
+            k = test::randomKey(random_);
         } else if (served < kRandomKeysPerRun + kEndingKeys) {
-            static const char* const leaving[] = {"\x1b", "n", "0", "1", "x", "\r"};
-            k = leaving[pick(6)];
+            k = test::leavingKey(random_);
         } else {
             throw RunDidNotEnd(shown);
         }
@@ -71,31 +66,6 @@ public:
     Grid shown;
 
 private:
-    int pick(int n) { return static_cast<int>(random_() % static_cast<std::uint64_t>(n)); }
-
-    std::string randomKey() {
-        static const int scans[] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83, 59, 60, 68, 133, 134};
-        static const std::string letters = "MCSEGLVHORmcsegl";
-        const int roll = pick(1000);
-        if (roll < 350) return ext(scans[pick(4)]);                  // the arrows
-        if (roll < 390) return ext(scans[pick(15)]);                 // other named keys
-        if (roll < 400) return ext(pick(256));                       // any scan code
-        if (roll < 430) return "\r";
-        if (roll < 432) return "\x1b";
-        if (roll < 552) return std::string(1, "yYnN"[pick(4)]);
-        if (roll < 692) return std::string(1, static_cast<char>('0' + pick(10)));
-        if (roll < 842) return std::string(1, letters[static_cast<size_t>(pick(static_cast<int>(letters.size())))]);
-        if (roll < 862) return "\b";
-        if (roll < 872) return std::string(1, static_cast<char>(1 + pick(31)));  // control codes
-        // Any other printable character but the folder separator, so that a
-        // typed file name stays in the run's folder.
-        char c;
-        do c = static_cast<char>(32 + pick(95)); while (c == '/');
-        return std::string(1, c);
-    }
-
-    static std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
     // The points held by the slots and the points left add up to the
     // career's points, and no budget but Spare ever grows past its start.
     void checkPoints() {

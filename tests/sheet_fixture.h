@@ -7,9 +7,18 @@
 
 #include "screens/game.h"
 #include "screens/screens.h"
+#include "sheet/save.h"
 #include "test_support.h"
 
 namespace ashcomb::test {
+
+// The save's two prompts as the driver runs them: the name, then the file
+// name until a sheet is written; the state it leaves to.
+inline State runSaveToTheEnd(Game& g) {
+    State next = runSave(g);
+    while (next == State::fileNamePrompt) next = runFileNamePrompt(g);
+    return next;
+}
 
 inline std::string padded(const std::string& s, size_t width) {
     std::string t = s.substr(0, width);

@@ -92,9 +92,12 @@ struct SkillScreenRun {
 
     // Runs the skill screen until it leaves (its next state) or waits for
     // a key the script does not have (nullopt).
+    // A full redraw goes back to the driver, which enters the screen again.
     std::optional<State> run() {
         try {
-            return runSkillScreen(game);
+            State next = runSkillScreen(game);
+            while (next == State::skillScreen) next = runSkillScreen(game);
+            return next;
         } catch (const ScriptEnded&) {
             return std::nullopt;
         }

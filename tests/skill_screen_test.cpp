@@ -221,7 +221,7 @@ TEST(SkillScreenKeys, KeysOutsideTheTableChangeNothing) {
 
     SkillScreenRun t;
     prepare(t);
-    for (int scanCode : {scan::home, scan::end, scan::del, scan::pgUp, scan::pgDn, scan::ins, scan::f1, scan::f10,
+    for (int scanCode : {scan::home, scan::end, scan::del, scan::pageUp, scan::pageDown, scan::insert, scan::f1, scan::f10,
                          scan::f12, 86, 104, 27, 13})
         t.ext(scanCode);
     t.type("1Kkx!,P").key(8).key(9);

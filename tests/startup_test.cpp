@@ -123,14 +123,6 @@ TEST(StartUp, UnusableDataFileGivesTheFatalReport) {
 // A host that writes a start-up report in its own way (a terminal: on its
 // normal screen, where the cursor stands) gets the lines and reads the key
 // itself; nothing is drawn on the grid.
-struct LineReportHost : MemoryHost {
-    bool showReport(const std::vector<std::string>& lines) override {
-        reports.push_back(lines);
-        return true;
-    }
-    std::vector<std::vector<std::string>> reports;
-};
-
 TEST(StartUp, AHostMayWriteTheReportAsLines) {
     TempDir dir;
     dir.write("skills.dat", kSkills);
@@ -146,6 +138,30 @@ TEST(StartUp, AHostMayWriteTheReportAsLines) {
     EXPECT_EQ(host.presents, 0);  // the grid was never shown
     EXPECT_EQ(host.keys.size(), 1u);
     EXPECT_TRUE(host.tones.empty());
+}
+
+// A folder named by someone else may hold control characters: the report
+// shows them, not obeys them, whoever writes it.
+TEST(StartUp, TheFolderOfTheReportIsShownWithItsControlCharactersVisible) {
+    TempDir dir;
+    const std::string folder = "\x1b]0;owned\x07\x1b[2J";
+    std::filesystem::create_directory(dir.path() / folder);
+    std::filesystem::current_path(dir.path() / folder);
+    const std::string hint = "For details, run ashcomb --check in " + dir.path().string() + "/\\x1b]0;owned\\x07\\x1b[2J";
+    LineReportHost host;
+    Console console(host);
+    host.type("x");
+    EXPECT_EQ(runProgram(console, 1000), kFatalExitStatus);
+    ASSERT_EQ(host.reports.size(), 1u);
+    ASSERT_EQ(host.reports[0].size(), 4u);
+    EXPECT_EQ(host.reports[0][2], hint);
+
+    MemoryConsole m;
+    m.host.type("x");
+    EXPECT_EQ(runProgram(m.console, 1000), kFatalExitStatus);
+    std::string shown;  // the hint may run on over the next rows
+    for (int r = 3; r <= 5; ++r) shown += test::rowText(m.grid(), r);
+    EXPECT_EQ(shown.substr(0, hint.size()), hint);
 }
 
 TEST(FatalReport, StartsOnANewRowAndTakesAnExtendedKeyAsOneKey) {

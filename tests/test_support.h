@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "support/memory_host.h"
 
 namespace ashcomb::test {
 
@@ -36,12 +36,18 @@ inline std::string trimmedRow(const Grid& g, int r) {
 inline void expectColour(const Grid& g, int r, int first, int last, int fg, int bg, bool blink = false,
                          const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
+// Where temporary folders go: $TMPDIR, else /tmp.
+inline std::filesystem::path temporaryRoot() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? std::filesystem::path(dir) : std::filesystem::path("/tmp");
+}
+
 // A fresh temporary folder that becomes the current directory for a test.
 class TempDir {
 public:
     TempDir() {
-        char pattern[] = "/tmp/ashcomb-test-XXXXXX";
-        path_ = mkdtemp(pattern);
+        std::string pattern = (temporaryRoot() / "ashcomb-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }

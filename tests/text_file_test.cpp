@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "console/file_name.h"
+#include "console/text_file.h"
 #include "test_support.h"
 
 namespace ashcomb {
@@ -179,24 +179,6 @@ TEST(TextWriter, OverwritesAnExistingFile) {
     EXPECT_EQ(dir.read("out.txt"), "new\r\n");
 }
 
-// Two replacing writers at once, for the same name: each has a temporary
-// file of its own whose name no one can work out beforehand.
-TEST(TextWriter, ReplacingTemporaryNamesAreUnguessable) {
-    TempDir dir;
-    {
-        TextWriter first = TextWriter::openReplacing("out.txt");
-        TextWriter second = TextWriter::openReplacing("out.txt");
-        std::set<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-            std::string name = e.path().filename().string();
-            EXPECT_TRUE(test::isSaveTemporaryName(name)) << name;
-            names.insert(name);
-        }
-        EXPECT_EQ(names.size(), 2u);
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "writers never closed leave nothing behind";
-}
-
 // ---- file names -------------------------------------------------------------
 
 TEST(FileName, TypedNamesOnTheFileSystemAndBack) {
@@ -219,6 +201,8 @@ TEST(FileName, TypedNamesOnTheFileSystemAndBack) {
         EXPECT_EQ(fileSystemName(std::string("a\0b", 3)), std::nullopt);
         // no code page 437 character, or not UTF-8 text
         EXPECT_EQ(consoleName("\u2603 \xff\xc3.txt"), "? ??.txt");
+        // an overlong form and a surrogate are no UTF-8: a '?' for each byte
+        EXPECT_EQ(consoleName("\xc0\x80\xed\xa0\x80.txt"), "?????.txt");
     }
     std::setlocale(LC_CTYPE, old.c_str());
 }

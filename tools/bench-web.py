@@ -6,6 +6,8 @@
   - load to first screen, from the start of navigation to the frame that
     shows the attribute screen, less the start-up sweep's own time
   - key to screen: from the keydown event to the frame that shows the change
+    (the character kept in the browser's storage on the way); and the
+    keeping's own share: the record's size and its localStorage.setItem
   - CPU while the program waits 5 s for a key (every Chromium process), on
     a screen without blinking and with the blinking text cursor
 
@@ -30,9 +32,16 @@ SWEEP_MS = 119 * 0.1 / 18.2 * 1000  # the first sweep tone's start to the last o
 # Run in the page before its own scripts: timestamps of the first screen and
 # of each key's way to the screen.
 PROBE = r"""
-window.benchProbe = { keys: [] };
+window.benchProbe = { keys: [], keeps: [] };
 document.addEventListener("DOMContentLoaded", () => {
   const p = window.benchProbe;
+  // Each record handed to the browser's storage: how long, how large.
+  const keep = Ashcomb.keptKeep.bind(Ashcomb);
+  Ashcomb.keptKeep = record => {
+    const start = performance.now();
+    keep(record);
+    p.keeps.push([performance.now() - start, record.length]);
+  };
   new MutationObserver(() => {
     if (p.firstWait === undefined && document.body.dataset.state === "waiting") {
       p.firstWait = performance.now();
@@ -150,6 +159,11 @@ def main():
               "shown in the frame %.1f ms median after it, %.1f ms max"
               % (len(keys), statistics.median(to_present), max(to_present),
                  statistics.median(to_frame), max(to_frame)))
+
+        keeps = b.js("return window.benchProbe.keeps")
+        print("Keeping, per key (%d keys): a record of %.1f KB; localStorage.setItem %.2f ms median, %.2f ms max"
+              % (len(keeps), statistics.median(k[1] for k in keeps) / 1000, statistics.median(k[0] for k in keeps),
+                 max(k[0] for k in keeps)))
 
         cpu, main_thread = idle_cpu(b)
         print("CPU while waiting 5 s for a key, attribute screen (nothing blinks): "

@@ -2,18 +2,30 @@
 """Measures the terminal side of ashcomb through a pseudo-terminal (80 x 24,
 TERM=xterm-256color, silent speaker):
 
-  - CPU time used while the program waits 3 s for a key
-  - bytes written for a one-row change and for a full-screen redraw
+  - CPU time used while the program waits 3 s for a key (at its start-up
+    report, and on the attribute screen where the program would blink
+    blinking cells itself, with nothing blinking)
+  - bytes written for a one-row change and for a full-screen redraw, in the
+    terminal's sixteen colours and in the PC's own 24-bit colours
+  - while the program blinks 128 cells itself (TERM=xterm-kitty): wake-ups,
+    bytes and CPU per second
   - key-to-screen latency (an ordinary key, and a lone Esc)
   - peak resident memory
+  - the cost of keeping the character in progress after every key: the
+    real program's key-to-screen latency while it keeps, the bytes written
+    per key, the CPU time per key of the thread that writes the record and
+    of the main thread that builds it, and the time from a key to its
+    record on the disk
 
 Not a test: it prints figures. Run after building:
     /usr/bin/python3 tools/bench.py [build-dir]
 """
 
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -42,6 +54,119 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def wakeups(pid):
+    """Context switches of all the process's threads so far: each time one
+    of them slept and woke."""
+    total = 0
+    task_dir = "/proc/%d/task" % pid
+    for tid in os.listdir(task_dir):
+        try:
+            with open(os.path.join(task_dir, tid, "status")) as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def over(t, seconds):
+    """CPU seconds, wake-ups and bytes written by the program in the next
+    `seconds`, reading its output all along."""
+    pid = t.child.pid
+    cpu, woke, sent = cpu_seconds(pid), wakeups(pid), len(t.raw)
+    t0 = time.monotonic()
+    while time.monotonic() - t0 < seconds:
+        t.pump(0.01)
+    elapsed = time.monotonic() - t0
+    return ((cpu_seconds(pid) - cpu) / elapsed, (wakeups(pid) - woke) / elapsed, (len(t.raw) - sent) / elapsed)
+
+
+def thread_cpu_seconds(pid, name=None):
+    """CPU time of the process's threads called `name`, or of its main
+    thread."""
+    total = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                if (f.read().strip() != name) if name else int(tid) != pid:
+                    continue
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                total += int(f.read().split()[0]) / 1e9
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def keeping_run(keep, presses=40):
+    """The real program on the example data, in free choice on the
+    attribute screen, STR raised and lowered by one at each key; with
+    keep False its state folder is refused, so it keeps nothing. Returns
+    (key-to-screen latencies, key-to-disk latencies, record bytes, main
+    thread CPU, writer thread CPU)."""
+    home = tempfile.mkdtemp(prefix="ashcomb-bench-state-")
+    data = tempfile.mkdtemp(prefix="ashcomb-bench-")
+    try:
+        for name in ("skills.dat", "careers.dat"):
+            shutil.copy(os.path.join(HERE, "..", "examples", name), data)
+        if not keep:
+            os.mkdir(os.path.join(home, "elsewhere"))
+            os.symlink("elsewhere", os.path.join(home, "ashcomb"))
+        t = h.Term([h.PROGRAM], cwd=data, env={"XDG_STATE_HOME": home})
+        if not keep:
+            t.wait_for("Hit any key to continue")
+            t.send("x")
+        t.wait_for("(Enter) = Accept Current Ratings")
+        t.send("c")
+        t.wait_for("rules?  (Y/N)")
+        t.send("y")
+        t.wait_for("(C)hoose = Y")
+        t.pump(0.2)
+        folder = os.path.join(home, "ashcomb")
+
+        def record():
+            names = [n for n in os.listdir(folder) if n.endswith(".kept")] if keep else []
+            return os.stat(os.path.join(folder, names[0])) if names else None
+
+        rating = int(t.row_text(10)[28:32])
+        main_before = thread_cpu_seconds(t.child.pid)
+        writer_before = thread_cpu_seconds(t.child.pid, "ashcomb-keep")
+        screen, disk, sizes = [], [], []
+        for i in range(presses):
+            up = i % 2 == 0
+            want = "%4d " % (rating + 1 if up else rating)
+            before = record()
+            start = time.monotonic()
+            t.key("kcuf1" if up else "kcub1")
+            shown = None
+            while shown is None:
+                t.pump(0.0005)
+                if t.row_text(10)[27:32] == want:
+                    shown = time.monotonic() - start
+                if time.monotonic() - start > 5:
+                    raise SystemExit("no answer from the program")
+            if keep:
+                while True:
+                    now = record()
+                    if now is not None and (before is None or now.st_ino != before.st_ino):
+                        disk.append(time.monotonic() - start)
+                        sizes.append(now.st_size)
+                        break
+                    if time.monotonic() - start > 5:
+                        raise SystemExit("the record was not written")
+                    time.sleep(0.0002)
+            screen.append(shown)
+            t.pump(0.02)
+        cpu_main = thread_cpu_seconds(t.child.pid) - main_before
+        cpu_writer = thread_cpu_seconds(t.child.pid, "ashcomb-keep") - writer_before
+        t.send("\x1b")
+        t.wait_exit()
+        return screen, disk, sizes, cpu_main, cpu_writer
+    finally:
+        shutil.rmtree(home, True)
+        shutil.rmtree(data, True)
 
 
 def peak_rss_kib(pid):
@@ -81,26 +206,40 @@ def output_of(t, send, done):
     return len(t.raw) - start_len, latency
 
 
-def main():
-    results = {}
-
-    # Idle: the real program waiting at its fatal report for a key.
+def idle(results):
+    """The real program waiting at its start-up report, and on the
+    attribute screen of a terminal where it blinks by itself."""
     d = h.data_dir()
-    t = h.Term([h.PROGRAM], cwd=d)
-    t.wait_for("Hit any key to return to system")
-    t.pump(0.2)
-    before = cpu_seconds(t.child.pid)
-    t0 = time.monotonic()
-    time.sleep(3)
-    used = cpu_seconds(t.child.pid) - before
-    elapsed = time.monotonic() - t0
-    results["idle_cpu_percent"] = 100 * used / elapsed
-    results["program_peak_rss_kib"] = peak_rss_kib(t.child.pid)
-    t.send("x")
-    t.wait_exit()
+    try:
+        t = h.Term([h.PROGRAM], cwd=d)
+        t.wait_for("Hit any key to return to system")
+        t.pump(0.2)
+        before = cpu_seconds(t.child.pid)
+        t0 = time.monotonic()
+        time.sleep(3)
+        used = cpu_seconds(t.child.pid) - before
+        elapsed = time.monotonic() - t0
+        results["idle_cpu_percent"] = 100 * used / elapsed
+        results["program_peak_rss_kib"] = peak_rss_kib(t.child.pid)
+        t.send("x")
+        t.wait_exit()
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+    d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+    try:
+        t = h.Term([h.PROGRAM], cwd=d, term="xterm-kitty")
+        t.wait_for("Basic Statistics")
+        t.pump(0.2)
+        results["idle_screen"] = over(t, 3)
+        t.send("\x1b")
+        t.wait_exit()
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
 
-    # Output and latency: the demo in its bench mode.
-    t = h.Term([h.DEMO, "--bench"])
+
+def output(results, key, env):
+    """Bytes of the demo's bench keys (and latencies) with `env`."""
+    t = h.Term([h.DEMO, "--bench"], env=env)
     t.wait_for(lambda s: s.cell(24, 80).text == "\u25a0")
     t.pump(0.2)
     first_screen = len(t.raw)
@@ -128,25 +267,69 @@ def main():
         n = 51 + i
         size, lat = output_of(t, lambda: t.send("\x1b"), lambda s, n=n: ("Keys %d Last 27 0 " % n) in s.row_text(20))
         esc.append(lat)
-    results["demo_peak_rss_kib"] = peak_rss_kib(t.child.pid)
+    results[key] = {"first": first_screen, "rows": rows, "full": full, "latencies": latencies, "esc": esc,
+                    "rss": peak_rss_kib(t.child.pid)}
     t.send("\x18")
     t.wait_exit()
+
+
+def blinking(results):
+    """The demo's 128 blinking cells, blinked by the program itself."""
+    for key, env in (("blink", {}), ("blink_rgb", {"COLORTERM": "truecolor"})):
+        t = h.Term([h.DEMO], term="xterm-kitty", env=env)
+        t.wait_for(lambda s: s.cell(24, 80).text == "\u25a0")
+        t.pump(0.05)
+        results[key] = over(t, 5)
+        t.send("\x18")
+        t.wait_exit()
+
+
+def main():
+    results = {}
+    idle(results)
+    output(results, "sixteen", {})
+    output(results, "rgb", {"COLORTERM": "truecolor"})
+    blinking(results)
+    # Keeping the character in progress: the same keys with and without.
+    presses = 100
+    kept_screen, kept_disk, kept_sizes, kept_main, kept_writer = keeping_run(True, presses)
+    plain_screen, _, _, plain_main, _ = keeping_run(False, presses)
 
     print("ashcomb terminal benchmark (80 x 24, TERM=xterm-256color)")
     print("  idle CPU while waiting 3 s for a key: %.4f %% of a core (%.1f microseconds)"
           % (results["idle_cpu_percent"], results["idle_cpu_percent"] * 3e4))
-    print("  first screen of the demo (terminal set-up, 256 glyphs, 256 colour pairs): %d bytes" % first_screen)
-    for size, cells in rows[1:2]:
-        print("  one-row change (%d cells of new text): %d bytes (%.2f bytes per changed cell)"
-              % (cells, size, size / cells))
-    print("  full-screen redraw (%d cells changed, 4 colours): %d bytes"
-          % (statistics.median(c for _, c in full), statistics.median(s for s, _ in full)))
+    cpu, woke, sent = results["idle_screen"]
+    print("  waiting 3 s on the attribute screen (TERM=xterm-kitty, nothing blinking): %.4f %% of a core, "
+          "%.1f wake-ups/s, %.0f bytes/s" % (100 * cpu, woke, sent))
+    for key, name in (("sixteen", "the terminal's 16 colours"), ("rgb", "the PC's 24-bit colours (COLORTERM=truecolor)")):
+        r = results[key]
+        print("  %s:" % name)
+        print("    first screen of the demo (terminal set-up, 256 glyphs, 256 colour pairs): %d bytes" % r["first"])
+        for size, cells in r["rows"][1:2]:
+            print("    one-row change (%d cells of new text): %d bytes (%.2f bytes per changed cell)"
+                  % (cells, size, size / cells))
+        print("    full-screen redraw (%d cells changed, 4 colours): %d bytes"
+              % (statistics.median(c for _, c in r["full"]), statistics.median(s for s, _ in r["full"])))
+    for key, name in (("blink", "16 colours"), ("blink_rgb", "24-bit colours")):
+        cpu, woke, sent = results[key]
+        print("  the program blinking 128 cells itself (TERM=xterm-kitty, %s): %.1f wake-ups/s, %.0f bytes/s, "
+              "%.3f %% of a core" % (name, woke, sent, 100 * cpu))
+    r = results["sixteen"]
     print("  key to screen: median %.1f ms, max %.1f ms (ordinary key, 40 presses)"
-          % (1000 * statistics.median(latencies), 1000 * max(latencies)))
+          % (1000 * statistics.median(r["latencies"]), 1000 * max(r["latencies"])))
     print("  lone Esc to screen: median %.1f ms, max %.1f ms (10 presses)"
-          % (1000 * statistics.median(esc), 1000 * max(esc)))
+          % (1000 * statistics.median(r["esc"]), 1000 * max(r["esc"])))
+    print("  the real program, key to screen while it keeps its character: median %.1f ms, max %.1f ms"
+          " (%d keys; keeping nothing: median %.1f ms)"
+          % (1000 * statistics.median(kept_screen), 1000 * max(kept_screen), presses,
+             1000 * statistics.median(plain_screen)))
+    print("  keeping, per key: %d bytes written (the whole record, through a temporary file), "
+          "%.0f microseconds of the writing thread's CPU, %.0f microseconds more of the main thread's;"
+          " key to the record on the disk: median %.1f ms, max %.1f ms"
+          % (statistics.median(kept_sizes), 1e6 * kept_writer / presses, 1e6 * (kept_main - plain_main) / presses,
+             1000 * statistics.median(kept_disk), 1000 * max(kept_disk)))
     print("  peak RSS: program %.1f MB, demo %.1f MB"
-          % (results["program_peak_rss_kib"] / 1024, results["demo_peak_rss_kib"] / 1024))
+          % (results["program_peak_rss_kib"] / 1024, r["rss"] / 1024))
 
 
 if __name__ == "__main__":

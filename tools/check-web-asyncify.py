@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks src/web/asyncify-remove.json, the functions Asyncify leaves
 uninstrumented in the web build: none of them may reach a wait of the page
-(the key wait, the tone timing, the start and end of a run, fsync).
+(the key wait, the tone timing, the start and end of a run, fsync). WAITS
+names them; every EM_ASYNC_JS call of src/web/web_host.cpp must be there.
 
 It builds the site with function names into a scratch folder, reads the
 call graph from the wasm (wasm-dis, from Debian's binaryen), and follows
@@ -9,7 +10,8 @@ direct calls and the exception wrappers' calls (invoke_*, whose target is a
 constant table index). Indirect calls (call_indirect) have no static target:
 it names the listed functions that reach one outside the C library's and the
 C++ run time's own (stdio's file operations, the new handler, type matching),
-for a look by hand. Exit status 1 when a listed function can reach a wait.
+for a look by hand. Exit status 1 when a listed function can reach a wait
+or a wait is missing from WAITS.
     /usr/bin/python3 tools/check-web-asyncify.py
 """
 
@@ -95,7 +97,19 @@ def reaching(targets, functions, calls):
     return found
 
 
+def unlisted_waits():
+    """The page's calls that suspend the program (EM_ASYNC_JS in
+    web_host.cpp) missing from WAITS."""
+    with open(os.path.join(TREE, "src", "web", "web_host.cpp")) as f:
+        calls = re.findall(r"^EM_ASYNC_JS\(\s*[^,]+,\s*(\w+)", f.read(), re.M)
+    return [name for name in calls if name not in WAITS]
+
+
 def main():
+    missing = unlisted_waits()
+    if missing:
+        print("waits of web_host.cpp missing from WAITS:", ", ".join(missing))
+        return 1
     with open(os.path.join(TREE, "src", "web", "asyncify-remove.json")) as f:
         patterns = [re.compile("^" + ".*".join(map(re.escape, p.split("*"))) + "$") for p in json.load(f)]
     with tempfile.TemporaryDirectory(prefix="ashcomb-asyncify-") as folder:

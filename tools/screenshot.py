@@ -203,7 +203,9 @@ class Tmux:
             f.write("</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n")
         self.base = ["tmux", "-L", self.socket, "-f", conf]
         # The socket goes in the folder too (tmux leaves it behind).
-        env = dict(os.environ, LANG="C.UTF-8", ALSA_CONFIG_PATH=alsa, TMUX_TMPDIR=folder)
+        # The characters the program keeps go in the folder too, not in the
+        # state folder of whoever makes the pictures.
+        env = dict(os.environ, LANG="C.UTF-8", ALSA_CONFIG_PATH=alsa, TMUX_TMPDIR=folder, XDG_STATE_HOME=folder)
         env.pop("TMUX", None)
         self.env = env
         subprocess.run(self.base + ["new-session", "-d", "-x", str(COLS), "-y", str(ROWS), "-c", folder,

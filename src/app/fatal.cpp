@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "console/visible_text.h"
+
 namespace ashcomb {
 
 int reportFatal(Console& console, const std::string& cause, const std::string& where, const std::string& hint) {
@@ -18,7 +20,7 @@ int reportFatal(Console& console, const std::string& cause, const std::string& w
 }
 
 std::string dataCheckHint(const std::string& folder) {
-    return "For details, run ashcomb --check in " + folder;
+    return "For details, run ashcomb --check in " + visibleText(folder);
 }
 
 }  // namespace ashcomb

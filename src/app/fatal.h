@@ -17,7 +17,9 @@ constexpr int kFatalExitStatus = 1;
 int reportFatal(Console& console, const std::string& cause, const std::string& where,
                 const std::string& hint = "");
 
-// The hint of a start-up report: where to run the data checker.
+// The hint of a start-up report: where to run the data checker, the
+// folder's name with its control characters made visible (the terminal
+// writes the report as it stands).
 std::string dataCheckHint(const std::string& folder);
 
 }  // namespace ashcomb

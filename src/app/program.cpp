@@ -2,9 +2,15 @@
 
 #include <csignal>
 #include <ctime>
+#include <memory>
+#include <optional>
 
 #include "app/fatal.h"
+#include "app/kept_offer.h"
+#include "app/keeper.h"
 #include "character/keys.h"
+#include "console/file_failure.h"
+#include "console/file_path.h"
 #include "screens/screens.h"
 #include "sheet/rescue.h"
 #include "sheet/save.h"
@@ -33,6 +39,7 @@ bool characterBuilt(State state) {
         case State::optionalRulePrompt:
         case State::acceptanceChecks:
         case State::save:
+        case State::fileNamePrompt:
             return true;
         default:
             return false;
@@ -54,6 +61,7 @@ State runState(Game& g, State state) {
         case State::optionalRulePrompt: return runOptionalRulePrompt(g);
         case State::acceptanceChecks: return runAcceptanceChecks(g);
         case State::save: return runSave(g);
+        case State::fileNamePrompt: return runFileNamePrompt(g);
         case State::exitScreen: return runExitScreen(g);
         case State::end: break;
     }
@@ -61,8 +69,9 @@ State runState(Game& g, State state) {
 }
 }  // namespace
 
-int runScreenFlow(Game& g, State state) {
+int runScreenFlow(Game& g, State state, Keeper* keeper) {
     while (state != State::end) {
+        if (keeper) keeper->enter(g, state);
         try {
             state = runState(g, state);
         } catch (const TerminalEnded& ended) {
@@ -99,7 +108,7 @@ State runExitScreen(Game& g) {
     return State::end;
 }
 
-int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome) {
+int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome, const KeepingOptions& keeping) {
     Random random(static_cast<std::uint64_t>(seedFromTimeOfDay(secondsSinceMidnight)));
     const NameLists names = fillNameLists();
     Character character;
@@ -116,8 +125,6 @@ int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome)
     } catch (const DataFileRefused& refused) {
         return reportFatal(console, refused.what(), "", dataCheckHint(absolutePath(".")));
     }
-    console.clearScreen();
-    playSweep(console);
     Game game{console, character, skills, careers, random, names};
     struct Tell {  // the files written reach the caller on every way out
         const Game& game;
@@ -126,8 +133,35 @@ int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome)
             if (outcome) *outcome = game.outcome;
         }
     } tell{game, outcome};
+
+    // A character kept from an earlier run, offered before the full screen.
+    std::optional<KeptRecord> resume;
+    std::unique_ptr<Keeper> keeper;
+    if (keeping.store) {
+        const KeptHere here{absolutePath("."), identifyFile(kSkillFile), identifyFile(kCareerFile), skills, careers,
+                            keeping.listCommand};
+        StartChoice choice = chooseAtStart(console, *keeping.store, here, keeping.straightOn);
+        if (keeping.straightOn && !choice.record) {
+            game.outcome.note = choice.nothing;
+            return kNothingToContinueStatus;
+        }
+        resume = std::move(choice.record);
+        if (keeping.store->problem().empty())
+            keeper = std::make_unique<Keeper>(*keeping.store, here.folder, here.skillsFile, here.careersFile,
+                                              [] { return static_cast<std::int64_t>(std::time(nullptr)); });
+    }
+    State start = State::roll;
+    if (resume) {
+        restoreKept(game, *resume);
+        if (keeper) keeper->goOnFrom(*resume);
+        start = resume->state;
+    } else {
+        console.clearScreen();
+        playSweep(console);
+    }
+    if (keeper) keeper->watch(console);
     try {
-        return runScreenFlow(game, State::roll);
+        return runScreenFlow(game, start, keeper.get());
     } catch (const FileFailure& failure) {
         return reportFatal(console, causeText(failure.cause), failure.where);
     }

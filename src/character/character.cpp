@@ -1,12 +1,15 @@
 #include "character/character.h"
 
+#include "data/attribute_names.h"
+
 namespace ashcomb {
 
+static_assert(kAttributeNames.size() == kAttributes + 1);
+
 NameLists fillNameLists() {
-    return NameLists{
-        {"", "STR", "REF", "INT", "WIL", "CON", "MOV", "DEX"},
-        {"", "Mechanical", "Combat", "Specialty", "Education", "General", "Language", "Spare"},
-    };
+    NameLists names{{}, {"", "Mechanical", "Combat", "Specialty", "Education", "General", "Language", "Spare"}};
+    for (size_t a = 1; a < names.attributeNames.size(); ++a) names.attributeNames[a] = kAttributeNames[a];
+    return names;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/pc_keyboard.h"
 
 namespace ashcomb {
 
@@ -11,9 +12,10 @@ struct KeyEvent {
     bool operator==(const KeyEvent&) const = default;
 };
 
+// The keys the screens act on.
 namespace key {
-constexpr int enter = 13, esc = 27, backspace = 8;
-constexpr int up = 72, down = 80, left = 75, right = 77;
+constexpr int enter = ascii::enter, esc = ascii::esc, backspace = ascii::backspace;
+constexpr int up = scan::up, down = scan::down, left = scan::left, right = scan::right;
 }
 
 constexpr double kClickHertz = 10000;

@@ -7,7 +7,9 @@ namespace ashcomb {
 
 class Random {
 public:
+    // A generator seeded with `seed`; a state() given back goes on from there.
     explicit Random(std::uint64_t seed = 0) : state_(seed) {}
+    std::uint64_t state() const { return state_; }
     // A value evenly spread over [0, 1).
     double next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);

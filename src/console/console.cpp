@@ -2,31 +2,16 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
+
+#include "console/pc_keyboard.h"
 
 namespace ashcomb {
 
 namespace {
-constexpr int kZoneStarts[] = {15, 29, 43, 57};
-constexpr int kLastZone = 57;
-
-// Extended scan codes the line editor knows.
-constexpr int kScanLeft = 75, kScanRight = 77, kScanHome = 71, kScanEnd = 79,
-              kScanIns = 82, kScanDel = 83;
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
 
 bool isBlankLike(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 }  // namespace
-
-std::string runOf(int code, int count) {
-    return std::string(static_cast<size_t>(std::max(count, 0)), static_cast<char>(code));
-}
-std::string blanks(int count) { return runOf(' ', count); }
-std::string charText(int code) { return std::string(1, static_cast<char>(code)); }
-
-std::string numberText(long long value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    return (value < 0 ? "-" : " ") + digits + " ";
-}
 
 Console::Console(Host& host) : host_(host) {}
 
@@ -97,13 +82,12 @@ void Console::applySeparator(PrintSeparator sep) {
             lineEnd();
             break;
         case PrintSeparator::nextZone: {
-            if (atRowEnd_ || col_ >= kLastZone) {
+            long start = nextZoneStart(col_);
+            if (atRowEnd_ || !zoneFitsRow(start, kCols)) {
                 lineEnd();
                 break;
             }
-            int target = *std::find_if(std::begin(kZoneStarts), std::end(kZoneStarts),
-                                       [&](int z) { return z > col_; });
-            while (col_ < target) putChar(' ');
+            while (col_ < start) putChar(' ');
             break;
         }
     }
@@ -133,12 +117,50 @@ void Console::printNumbered(int value) {
 }
 
 void Console::present() {
+    if (replaying_) return;
     host_.present(grid_, CursorState{row_, col_, cursorVisible_});
 }
 
+ConsoleState Console::state() const {
+    return ConsoleState{grid_, row_, col_, atRowEnd_, fg_, bg_, cursorVisible_, scrolls_,
+                        std::string(pending_.begin(), pending_.end())};
+}
+
+void Console::restore(const ConsoleState& s) {
+    grid_ = s.grid;
+    row_ = s.row;
+    col_ = s.col;
+    atRowEnd_ = s.atRowEnd;
+    fg_ = s.fg;
+    bg_ = s.bg;
+    cursorVisible_ = s.cursorVisible;
+    scrolls_ = s.scrolls;
+    pending_.assign(s.pending.begin(), s.pending.end());
+}
+
+void Console::replay(std::vector<std::string> presses) {
+    replay_.assign(presses.begin(), presses.end());
+    replaying_ = true;
+}
+
+void Console::watch(std::function<void(const std::string&)> pressed, std::function<void()> waiting) {
+    pressed_ = std::move(pressed);
+    waiting_ = std::move(waiting);
+}
+
 std::string Console::nextKeyPress(bool wait) {
-    present();
-    return host_.nextKey(wait);
+    std::string press;
+    if (!replay_.empty()) {
+        press = std::move(replay_.front());
+        replay_.pop_front();
+    } else {
+        replaying_ = false;  // from here on the screen is shown and the tones sound
+        present();
+        if (wait && waiting_) waiting_();
+        press = host_.nextKey(wait);
+    }
+    if (!press.empty() && pressed_) pressed_(press);
+    return press;
 }
 
 std::string Console::pollKey() {
@@ -167,6 +189,7 @@ int Console::readChar() {
 }
 
 void Console::playTone(double hertz, double ticks) {
+    if (replaying_) return;
     present();
     host_.playTone(hertz, ticks);
 }
@@ -205,33 +228,42 @@ std::string Console::editLine() {
         }
     };
 
+    // Types code at the editing position, over the character there in
+    // overwrite mode; false when the line is full.
+    auto type = [&](char code) {
+        if (overwrite && pos < text.size()) {
+            text[pos++] = code;
+            return true;
+        }
+        if (static_cast<int>(text.size()) >= kMaxInputLine) return false;
+        text.insert(pos++, 1, code);
+        return true;
+    };
+
     cursorVisible_ = true;
     for (;;) {
         int ch = readChar();
         if (ch == 0) {
-            int scan = readChar();
-            if (scan == kScanLeft && pos > 0) --pos;
-            else if (scan == kScanRight && pos < text.size()) ++pos;
-            else if (scan == kScanHome) pos = 0;
-            else if (scan == kScanEnd) pos = text.size();
-            else if (scan == kScanIns) overwrite = !overwrite;
-            else if (scan == kScanDel && pos < text.size()) text.erase(pos, 1);
+            const int key = readChar();
+            if (key == scan::notInCodePage) {
+                if (!type('\0')) continue;  // kept as code 0: see keptOrMarkedPress
+            } else if (key == scan::left && pos > 0) --pos;
+            else if (key == scan::right && pos < text.size()) ++pos;
+            else if (key == scan::home) pos = 0;
+            else if (key == scan::end) pos = text.size();
+            else if (key == scan::insert) overwrite = !overwrite;
+            else if (key == scan::del && pos < text.size()) text.erase(pos, 1);
             else continue;
-        } else if (ch == kEnter) {
+        } else if (ch == ascii::enter) {
             break;
-        } else if (ch == kBackspace) {
+        } else if (ch == ascii::backspace) {
             if (pos == 0) continue;
             text.erase(--pos, 1);
-        } else if (ch == kEsc) {
+        } else if (ch == ascii::esc) {
             text.clear();
             pos = 0;
         } else if (ch >= 32) {
-            if (overwrite && pos < text.size()) {
-                text[pos++] = static_cast<char>(ch);
-            } else {
-                if (static_cast<int>(text.size()) >= kMaxInputLine) continue;
-                text.insert(pos++, 1, static_cast<char>(ch));
-            }
+            if (!type(static_cast<char>(ch))) continue;
         } else {
             continue;
         }

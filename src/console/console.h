@@ -1,29 +1,37 @@
-// The console: screen, keyboard, speaker and text files, with the print rules
-// (print zones, number format, fit test, line ends, tab stops) that fix the
-// place of every character the program writes.
+// The console: screen, keyboard and speaker, with the screen's print rules
+// (the print zones of console/print_format.h on a row of 80 columns, the fit
+// test, line ends, tab stops) that fix the place of every character the
+// program shows. Its files are console/text_file.h.
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/grid.h"
 #include "console/host.h"
-#include "console/text_file.h"
+#include "console/print_format.h"
 
 namespace ashcomb {
 
-enum class PrintSeparator { stay, nextZone, lineEnd };
-
-// Texts of the print statements; every character is a CP437 code.
-std::string runOf(int code, int count);
-std::string blanks(int count);
-std::string charText(int code);
-// A whole number as printed: sign position, digits, one trailing blank.
-std::string numberText(long long value);
-
 // The longest line inputLine accepts, in characters.
 constexpr int kMaxInputLine = 255;
+
+// The console's own state beside the grid: where the next character goes, in
+// which colours, and the characters of a key press not yet read. With the
+// grid it is everything a screen leaves behind for the next one.
+struct ConsoleState {
+    Grid grid;
+    int row = 1, col = 1;
+    bool atRowEnd = false;
+    int fg = 7, bg = 0;
+    bool cursorVisible = false;
+    long scrolls = 0;
+    std::string pending;
+    bool operator==(const ConsoleState&) const = default;
+};
 
 class Console {
 public:
@@ -51,9 +59,35 @@ public:
     // Shows the grid now (done before every wait and every tone).
     void present();
 
-    // Hands a report that ends the run before anything was shown to the
-    // host (Host::showReport); false when it is to be written on the grid.
-    bool showReport(const std::vector<std::string>& lines) { return host_.showReport(lines); }
+    // The console's state, and the same state given back (going on with a
+    // character kept from an earlier run).
+    ConsoleState state() const;
+    void restore(const ConsoleState& state);
+
+    // Key presses handed out before any of the host's, in their order, and
+    // silently: nothing is shown and no tone sounds until they are used up
+    // and the console turns to the host for the next press.
+    void replay(std::vector<std::string> presses);
+    bool replaying() const { return replaying_; }
+
+    // Tells `pressed` of every key press handed out (replayed ones too) and
+    // `waiting` of every wait for the host's next press, once the screen is
+    // shown (app/keeper.h keeps the character in progress through them).
+    void watch(std::function<void(const std::string&)> pressed, std::function<void()> waiting);
+
+    // Hands a report or a question before anything was shown to the host
+    // (Host::showReport): the key press that answers it, or nothing when it
+    // is to be written on the grid.
+    std::optional<std::string> showReport(const std::vector<std::string>& lines,
+                                          std::span<const ReportAnswer> answers = {}) {
+        return host_.showReport(lines, answers);
+    }
+
+    // Tells the host that the save wrote a sheet (Host::fileSaved).
+    void fileSaved(const std::string& path) { host_.fileSaved(path); }
+    // Tells the host of a rescue being written (Host::rescueUnderway).
+    void rescueUnderway(const std::string& temporaryPath) { host_.rescueUnderway(temporaryPath); }
+    void rescueWritten() { host_.rescueWritten(); }
 
     // Inspection
     const Grid& grid() const { return grid_; }
@@ -79,6 +113,10 @@ private:
     bool cursorVisible_ = false;
     long scrolls_ = 0;             // how often the text area has scrolled
     std::deque<char> pending_;     // characters of a key press not yet read
+    std::deque<std::string> replay_;  // presses to hand out before the host's
+    bool replaying_ = false;
+    std::function<void(const std::string&)> pressed_;
+    std::function<void()> waiting_;
 };
 
 }  // namespace ashcomb

@@ -26,7 +26,4 @@ char cp437LineDrawing(std::uint8_t code);
 // that stands in for the code (é shows as e, ½ as 2, a shade as #).
 char cp437AsciiStandIn(std::uint8_t code);
 
-// Appends the UTF-8 bytes of a character.
-void appendUtf8(std::string& out, char32_t c);
-
 }  // namespace ashcomb

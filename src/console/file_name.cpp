@@ -8,6 +8,7 @@
 #endif
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 
 namespace ashcomb {
 
@@ -57,32 +58,6 @@ std::optional<std::string> convert(const std::string& text, const char* to, cons
 }
 #endif
 
-// The next character of UTF-8 text at i, advancing i; U+FFFD for a byte
-// that does not begin a well-formed character.
-char32_t nextUtf8(const std::string& s, size_t& i) {
-    auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-        ++i;
-        return b;
-    }
-    int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-        ++i;
-        return U'\uFFFD';
-    }
-    char32_t c = b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((cont & 0xC0) != 0x80) {
-            ++i;
-            return U'\uFFFD';
-        }
-        c = (c << 6) | (cont & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
-    return c;
-}
-
 }  // namespace
 
 std::optional<std::string> fileSystemName(const std::string& typed) {
@@ -107,10 +82,14 @@ std::string consoleName(const std::string& path) {
     }
     std::string shown;
     for (size_t i = 0; i < utf8.size();) {
-        int code = cp437Code(nextUtf8(utf8, i));
+        Utf8Char c = decodeUtf8(utf8, i);
+        i += c.length;
+        int code = c.valid ? cp437Code(c.ch) : -1;
         shown += code > 0 ? static_cast<char>(code) : '?';
     }
     return shown;
 }
+
+std::optional<std::string> nonUtf8Codeset() { return otherCodeset(); }
 
 }  // namespace ashcomb

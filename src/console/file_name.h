@@ -21,4 +21,8 @@ std::optional<std::string> fileSystemName(const std::string& typed);
 // text in the locale's encoding, show as '?'.
 std::string consoleName(const std::string& path);
 
+// The codeset of the LC_CTYPE locale, or nothing when names are spelled in
+// UTF-8 (a UTF-8 locale, the C and POSIX locales, the browser).
+std::optional<std::string> nonUtf8Codeset();
+
 }  // namespace ashcomb

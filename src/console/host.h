@@ -1,9 +1,14 @@
 // The host behind the console: what shows the grid, where key presses come
-// from and what sounds the tones. The console's print rules never depend on
-// which host is in use; the choice is made only in app/main.cpp (terminal)
-// and in the tests (memory_host.h).
+// from, what sounds the tones and who is told of a saved sheet. The console's print rules never depend on
+// which host is in use. There are three, each chosen only by its own main:
+//   - the terminal (src/terminal/: ncursesw and ALSA; terminal/main.cpp),
+//   - the browser (src/web/: the page, WebAudio; web/web_main.cpp),
+//   - the in-memory host of the tests (tests/support/memory_host.h:
+//     scripted keys, recorded tones, the last grid shown, the saves).
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,13 @@ struct TerminalEnded {
 
 // A tone's length is given in the PC's clock ticks, 18.2 to the second.
 constexpr double kTicksPerSecond = 18.2;
+
+// One answer to a report's question, for a host that can offer it as a
+// button beside the lines: what it says and the key press it stands for.
+struct ReportAnswer {
+    std::string label;  // "Continue Ada on the skill screen"
+    std::string press;  // in the form nextKey gives
+};
 
 struct CursorState {
     int row = 1;
@@ -50,14 +62,33 @@ public:
     // the tone has started (earlier tones may still be sounding before it).
     virtual void playTone(double hertz, double ticks) = 0;
 
-    // A report that ends the run before anything has been shown: writes the
-    // lines in the host's own way, waits for one key press and returns true.
-    // A host that shows such a report on its grid, as the console writes any
-    // text, returns false and the caller writes it there (the default).
-    virtual bool showReport(const std::vector<std::string>& lines) {
+    // A report or a question before anything has been shown (a data file
+    // that cannot be used, a kept character to continue): writes the lines
+    // in the host's own way, waits for one key press and returns it, in the
+    // form nextKey gives. A host that shows such lines on its grid, as the
+    // console writes any text, returns nothing and the caller writes them
+    // there (the default). `answers` are the keys that answer a question,
+    // for a host that offers them as buttons as well.
+    virtual std::optional<std::string> showReport(const std::vector<std::string>& lines,
+                                                  std::span<const ReportAnswer> answers) {
         (void)lines;
-        return false;
+        (void)answers;
+        return std::nullopt;
     }
+
+    // The save has written the character sheet at path (absolute). A host
+    // that keeps no files of its own hands it to the user (the browser
+    // downloads it); the terminal's sheet is already where the user named
+    // it (the default: nothing).
+    virtual void fileSaved(const std::string& path) { (void)path; }
+
+    // The run was cut off and the character is being kept in the temporary
+    // file at path (absolute; sheet/rescue.h) until rescueWritten(). A host
+    // that may yet be ended meanwhile names that file as it ends (the
+    // terminal, when a further signal comes and the rescue does not finish
+    // in time); the default: nothing.
+    virtual void rescueUnderway(const std::string& temporaryPath) { (void)temporaryPath; }
+    virtual void rescueWritten() {}
 };
 
 }  // namespace ashcomb

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "data/data_file_refused.h"
 
 namespace ashcomb {
 
@@ -23,15 +24,6 @@ struct CareerTable {
     int careerCount() const { return static_cast<int>(careers.size()); }
     CareerRecord& career(int n) { return careers[static_cast<size_t>(n - 1)]; }
     const CareerRecord& career(int n) const { return careers[static_cast<size_t>(n - 1)]; }
-};
-
-// A data file whose content the program cannot take (too many records, no
-// career at all); the message names the file and the reason, and offset is
-// the byte where the first record or career too many begins (-1: the file
-// as a whole).
-struct DataFileRefused : std::runtime_error {
-    explicit DataFileRefused(const std::string& message, long at = -1) : std::runtime_error(message), offset(at) {}
-    long offset = -1;
 };
 
 // The value of one value item: label, colon, number.

@@ -1,13 +1,13 @@
 #include "data/skill_table.h"
 
 #include "console/text_file.h"
-#include "data/career_table.h"
+#include "data/attribute_names.h"
+#include "data/data_file_refused.h"
 
 namespace ashcomb {
 
 namespace {
 bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
-const char* const kAttributeAbbreviations[] = {"STR", "REF", "INT", "WIL", "CON", "MOV", "DEX"};
 }  // namespace
 
 char column(const SkillRecord& r, int c) {
@@ -72,8 +72,8 @@ AttributeField attributeField(const SkillRecord& r, int firstColumn) {
     std::string text = columns(r, firstColumn, firstColumn + 3);
     field.half = text[0] == 'h';
     std::string abbreviation = field.half ? text.substr(1, 3) : text.substr(0, 3);
-    for (int i = 0; i < 7; ++i)
-        if (abbreviation == kAttributeAbbreviations[i]) field.attribute = i + 1;
+    for (size_t i = 1; i < kAttributeNames.size(); ++i)
+        if (abbreviation == kAttributeNames[i]) field.attribute = static_cast<int>(i);
     return field;
 }
 

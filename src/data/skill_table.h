@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file_refused.h"
+
 namespace ashcomb {
 
 constexpr int kMaxSkillRecords = 300;

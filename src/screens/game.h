@@ -12,6 +12,7 @@
 
 namespace ashcomb {
 
+// In the order a run meets them for the first time (kept records rely on it).
 enum class State {
     roll,
     attributeScreen,
@@ -25,7 +26,8 @@ enum class State {
     skillHelp,
     optionalRulePrompt,
     acceptanceChecks,
-    save,
+    save,              // the character's name
+    fileNamePrompt,    // the file name, and the sheet written
     exitScreen,
     end,
 };
@@ -42,6 +44,7 @@ struct RunOutcome {
     std::string sheetFile;      // the saved character sheet, absolute path
     std::string rescueFile;     // the character kept when the run was cut off, absolute path
     std::string rescueFailure;  // why it could not be kept
+    std::string note;           // why the run did not start (nothing to continue)
 };
 
 struct Game {
@@ -53,6 +56,7 @@ struct Game {
     const NameLists& names;
     SkillScreenState skillScreen{};
     RunOutcome outcome{};
+    std::string characterName{};  // as typed at "Character's Name: "
 };
 
 }  // namespace ashcomb

@@ -73,14 +73,16 @@ SkillStep cursorMove(Game& g, int keyCode) {
     return SkillStep::keyLoop;
 }
 
+// Enters the screen at its full redraw. A command that ends in a full
+// redraw hands control back to the driver, which enters the screen there
+// again: each full redraw is a state of the flow of its own.
 State runSkillScreen(Game& g) {
-    SkillStep step = SkillStep::fullRedraw;
+    drawSkillScreen(g);
+    SkillStep step = placeCursor(g);
     for (;;) {
         switch (step) {
             case SkillStep::fullRedraw:
-                drawSkillScreen(g);
-                step = placeCursor(g);
-                break;
+                return State::skillScreen;
             case SkillStep::redrawWithoutClearing:
                 redrawWithoutClearing(g);
                 step = placeCursor(g);

@@ -1,7 +1,9 @@
 #include "sheet/rescue.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "console/file_path.h"
 #include "sheet/character_sheet.h"
 
 namespace ashcomb {
@@ -20,8 +22,15 @@ std::string rescueFileName(const std::tm& when, int copy) {
 std::string writeRescueSheet(const Game& g, std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
-    TextWriter out = TextWriter::openUnderNewName(
+    DurableFile file = DurableFile::holdUnderNewName(
         [&](int copy) { return copy <= kMaxCopies ? rescueFileName(local, copy) : std::string(); });
+    // The host knows where the sheet is until it has its name.
+    struct Underway {
+        Console& console;
+        ~Underway() { console.rescueWritten(); }
+    } underway{g.console};
+    g.console.rescueUnderway(absolutePath(file.temporaryPath()));
+    TextWriter out(std::move(file));
     writeCharacterSheet(out, g.character, g.skills, g.careers, g.names, "");
     out.close();
     return absolutePath(out.target());

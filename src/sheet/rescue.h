@@ -2,6 +2,8 @@
 // the terminal going away ends the program without the user's choice, and
 // the character built so far is written as a character sheet to a new file
 // in the current directory. Esc is the user's choice and keeps nothing.
+// Only the terminal's runs are cut off so, and the host is not told of the
+// file (Host::fileSaved): the program names it once the terminal is back.
 #pragma once
 
 #include <ctime>

@@ -1,7 +1,12 @@
 #include "sheet/save.h"
 
+#include <algorithm>
+
 #include "character/keys.h"
 #include "console/file_name.h"
+#include "console/file_path.h"
+#include "data/career_table.h"
+#include "data/skill_table.h"
 #include "sheet/character_sheet.h"
 
 namespace ashcomb {
@@ -33,12 +38,21 @@ void reportSaveFailure(Console& con, const FileFailure& failure) {
     con.setColor(10, 0);
     con.printText("", PS::nextZone);
 }
+
+// The character's name as the sheet keeps it: a typed character that the
+// code page lacks (kept by the line editor as code 0) is a "?".
+std::string sheetName(std::string typed) {
+    std::replace(typed.begin(), typed.end(), '\0', '?');
+    return typed;
+}
 }  // namespace
 
 std::string saveSheetFile(const Game& g, const std::string& fileName, const std::string& characterName) {
     std::optional<std::string> name = fileSystemName(fileName);
     if (!name) throw FileFailure(FileCause::badFileName, "opening " + fileName + " for writing");
-    TextWriter out = TextWriter::openReplacing(*name);
+    // The data files are read at every start: a sheet saved over one would
+    // be read as data the next time.
+    TextWriter out(DurableFile::hold(*name, {.neverWritten = {kSkillFile, kCareerFile}}));
     writeCharacterSheet(out, g.character, g.skills, g.careers, g.names, characterName);
     out.close();
     return absolutePath(out.target());
@@ -50,26 +64,31 @@ State runSave(Game& g) {
     con.clearScreen();
     con.moveCursor(10, 1);
     con.printText("", PS::nextZone);
-    const std::string characterName = con.inputLine("Character's Name: ");
+    g.characterName = sheetName(con.inputLine("Character's Name: "));
     playEnterRun(con);
     con.printText("", PS::lineEnd);
     con.printText("", PS::nextZone);
-    for (;;) {
-        std::string fileName = con.inputLine("File Name: ");
-        playEnterRun(con);
-        con.printText("", PS::lineEnd);
-        con.printText("", PS::lineEnd);
-        con.setColor(14, 0);
-        con.printText("", PS::nextZone);
-        con.printText("Saving ", PS::stay);
-        con.printText(fileName, PS::lineEnd);
-        con.printText("", PS::lineEnd);
-        try {
-            g.outcome.sheetFile = saveSheetFile(g, fileName, characterName);
-            return State::exitScreen;
-        } catch (const FileFailure& failure) {
-            reportSaveFailure(con, failure);
-        }
+    return State::fileNamePrompt;
+}
+
+State runFileNamePrompt(Game& g) {
+    Console& con = g.console;
+    std::string fileName = con.inputLine("File Name: ");
+    playEnterRun(con);
+    con.printText("", PS::lineEnd);
+    con.printText("", PS::lineEnd);
+    con.setColor(14, 0);
+    con.printText("", PS::nextZone);
+    con.printText("Saving ", PS::stay);
+    con.printText(fileName, PS::lineEnd);
+    con.printText("", PS::lineEnd);
+    try {
+        g.outcome.sheetFile = saveSheetFile(g, fileName, g.characterName);
+        con.fileSaved(g.outcome.sheetFile);
+        return State::exitScreen;
+    } catch (const FileFailure& failure) {
+        reportSaveFailure(con, failure);
+        return State::fileNamePrompt;
     }
 }
 

@@ -1,7 +1,12 @@
 // The page's side of the browser host (web/web_host.cpp): the screen as text,
 // the keyboard, the speaker through WebAudio, the data files and the
-// download of a saved sheet. The program calls the Ashcomb object's methods;
-// nothing here runs on a timer while the program waits for a key.
+// download of a saved sheet, the answers to a question before the full
+// screen, and the character in progress kept in the browser's storage. The
+// program calls eleven of the Ashcomb object's methods, each from one line
+// of web_host.cpp: defineGlyph, defineKey, present, pollKey, waitKey, tone,
+// sleep, startRun, reportAnswer, fileSaved and runEnded; and the kept*
+// methods from web_kept_store.cpp. Nothing here runs on a timer while the
+// program waits for a key.
 "use strict";
 
 const Ashcomb = {
@@ -12,6 +17,7 @@ const Ashcomb = {
   BLINK_MS: 457,
   CELL_WIDTH: 1233 / 2048, // em: DejaVu Sans Mono's advance, as in ashcomb.css
   CELL_HEIGHT: 1.15,
+  MAX_FILE_BYTES: 1 << 20,  // a loaded data file larger than this is not read
 
   glyphs: new Array(256).fill(" "),
   keys: new Map(),        // "modifiers key" -> press
@@ -56,19 +62,31 @@ const Ashcomb = {
         const i = (r * this.COLS + c) * 4;
         shown[i] = 32; shown[i + 1] = 7;
       }
+      row.setAttribute("aria-hidden", "true");  // read from the rows' text below
       screen.appendChild(row);
     }
     this.shown = shown;
     this.cursor = document.createElement("div");
     this.cursor.id = "cursor";
     this.cursor.hidden = true;
+    this.cursor.setAttribute("aria-hidden", "true");
     screen.appendChild(this.cursor);
+    this.buildReading();
     document.addEventListener("keydown", e => this.onKey(e), true);
     screen.addEventListener("click", () => { this.startAudio(); screen.focus(); });
+    this.buildTouchKeys();
     // The page's own controls are reached with their access keys (the
     // accesskey attributes in index.html): those chords are the page's.
     this.accessCodes = new Set([...document.querySelectorAll("[accesskey]")]
       .map(el => "Key" + el.accessKey.toUpperCase()));
+    document.getElementById("answers").addEventListener("click", e => {
+      const button = e.target.closest("button");
+      if (!button) return;
+      this.startAudio();
+      screen.focus();
+      this.deliver(Number(button.dataset.press));
+    });
+    this.buildKeeping();
     document.getElementById("new-character").addEventListener("click", () => {
       this.startAudio();
       this.finishEnd();
@@ -92,6 +110,7 @@ const Ashcomb = {
       const code = cells[i], fg = cells[i + 1], bg = cells[i + 2], blink = cells[i + 3];
       const el = this.cells[n];
       if (code !== shown[i] || blink !== shown[i + 3]) {
+        this.changedRows |= 1 << (n / this.COLS | 0);
         if (blink) {
           // Only the character blinks, not its background: an inner element
           // fades in and out (an opacity animation, which the browser runs
@@ -125,35 +144,109 @@ const Ashcomb = {
 
   blinkDelay() { return -(performance.now() % this.BLINK_MS) + "ms"; },
 
+  // ---- the screen for a screen reader -------------------------------------
+  // The 25 rows as a list of their text (#screen-text), brought up to date
+  // whenever the program waits for a key; the rows that changed since the
+  // last wait are read out politely (#screen-news). Line drawing is left
+  // out of the text; blinking text is marked.
+  changedRows: 0,       // bit r: row r + 1 has changed since it was read
+  textRows: [],         // the list's items
+  textKeys: [],         // what each item shows, as a comparable string
+
+  buildReading() {
+    const list = document.getElementById("screen-text");
+    for (let r = 0; r < this.ROWS; r++) {
+      const item = document.createElement("div");
+      item.setAttribute("role", "listitem");
+      list.appendChild(item);
+      this.textRows.push(item);
+      this.textKeys.push("");
+    }
+  },
+
+  // The row's text as runs of plain and blinking characters.
+  rowRuns(r) {
+    const runs = [];
+    for (let c = 0; c < this.COLS; c++) {
+      const i = (r * this.COLS + c) * 4;
+      const ch = this.glyphs[this.shown[i]];
+      const drawn = ch >= "\u2500" && ch <= "\u259f" ? " " : ch;  // box drawing and blocks
+      const last = runs[runs.length - 1];
+      const blink = drawn === " " && last ? last[1] : this.shown[i + 3] === 1;  // blanks join their run
+      if (last && last[1] === blink) last[0] += drawn; else runs.push([drawn, blink]);
+    }
+    const last = runs[runs.length - 1];
+    last[0] = last[0].trimEnd();
+    if (!last[0]) runs.pop();
+    return runs;
+  },
+
+  readOut() {
+    if (!this.changedRows) return;
+    const news = [];
+    for (let r = 0; r < this.ROWS; r++) {
+      if (!(this.changedRows & (1 << r))) continue;
+      const runs = this.rowRuns(r);
+      const key = runs.map(([text, blink]) => (blink ? "\u0001" : "\u0002") + text).join("");
+      if (key === this.textKeys[r]) continue;
+      this.textKeys[r] = key;
+      const parts = runs.map(([text, blink]) => {
+        if (!blink) return text;
+        const mark = document.createElement("mark");
+        mark.textContent = text;
+        return mark;
+      });
+      this.textRows[r].replaceChildren(...parts);
+      if (runs.some(([text]) => text.trim())) {
+        const line = document.createElement("div");
+        line.replaceChildren(...parts.map(p => (typeof p === "string" ? p : p.cloneNode(true))));
+        news.push(line);
+      }
+    }
+    this.changedRows = 0;
+    if (news.length) document.getElementById("screen-news").replaceChildren(...news);
+  },
+
   // ---- the keyboard ------------------------------------------------------
+  // The press for a key event from the program's key table (web_keys.h),
+  // or undefined when the key is the browser's. A typed character is looked
+  // up without Shift, which is already in the character, and Ctrl with Alt
+  // on it is AltGr: the character alone.
   pressFor(e) {
     if (e.isComposing || e.metaKey) return undefined;
-    const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
-    let press = this.keys.get(mods + " " + e.key);
-    if (press === undefined && [...e.key].length === 1) {
-      // A typed character: Shift is in the character; Ctrl with Alt is AltGr.
-      let m = mods & ~1;
-      if (m === 6) m = 0;
-      press = this.keys.get(m + " " + e.key);
+    const SHIFT = 1, CTRL = 2, ALT = 4;
+    let mods = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
+    if ([...e.key].length === 1) {
+      mods &= ~SHIFT;
+      if (mods === (CTRL | ALT)) mods = 0;
     }
-    return press;
+    return this.keys.get(mods + " " + e.key);
   },
 
   // Whether a key is for the page rather than the program: any key while
-  // one of the page's controls has focus (Tab moves on, Space opens the
-  // file chooser), and the access keys' chords.
+  // one of the page's controls or on-screen keys has focus (Tab moves on,
+  // Space opens the file chooser or presses the key), and the access keys'
+  // chords.
   forThePage(e) {
     const target = e.target;
-    if (target instanceof Element && target.closest("#controls")) return true;
+    if (target instanceof Element && target.closest("#controls, #touch-keys button")) return true;
     return e.altKey && this.accessCodes.has(e.code);
   },
 
   onKey(e) {
     if (this.forThePage(e)) return;
+    if ((e.key === "Dead" || e.key === "Process") && e.target.id === "typing") this.composedWhole = true;
     const press = this.pressFor(e);
     if (press === undefined) return;  // the browser's own key
     e.preventDefault();
     e.stopPropagation();
+    this.deliver(press);
+  },
+
+  // A press for the program, from the keyboard, an on-screen key or the
+  // typing field.
+  deliver(press) {
+    this.clearAnswers();
     this.presses.push(press);
     if (this.presses.length > 400) this.presses.splice(0, 200);
     this.startAudio();
@@ -178,6 +271,7 @@ const Ashcomb = {
   },
 
   waitKey() {
+    this.readOut();
     return new Promise(resolve => {
       this.waiter = resolve;
       document.body.dataset.state = "waiting";
@@ -187,6 +281,7 @@ const Ashcomb = {
 
   restart() {
     this.queue = [];
+    this.clearAnswers();
     if (this.endWaiter) { this.finishEnd(); return; }
     if (this.waiter) {
       const resolve = this.waiter;
@@ -195,6 +290,264 @@ const Ashcomb = {
     } else {
       this.restartPending = true;
     }
+  },
+
+  // ---- the answers to a question before the full screen -------------------
+  // A kept character to continue: its answers are buttons beside the screen
+  // ("Continue Ada on the skill screen", "New character", ...), each
+  // sending the key the screen names, until the next key press.
+  reportAnswer(label, press) {
+    const box = document.getElementById("answers");
+    const button = document.createElement("button");
+    button.type = "button";
+    button.textContent = shownText(label);
+    button.dataset.press = String(press);
+    box.appendChild(button);
+    box.hidden = false;
+  },
+
+  clearAnswers() {
+    const box = document.getElementById("answers");
+    if (box.hidden) return;
+    box.replaceChildren();
+    box.hidden = true;
+  },
+
+  // ---- the character in progress, kept in the browser's storage -----------
+  // One localStorage item per kept character, "ashcomb.kept." and its id,
+  // holding the program's record as text (app/kept_record.h), and beside
+  // it "ashcomb.owner." and the id, naming the tab that has it open. Each
+  // tab holds a Web Lock, "ashcomb-tab-" and its own id, for as long as it
+  // lives (the browser lets go of it however the tab ends), so an entry
+  // whose tab still holds its lock is another tab's. From the first key to
+  // the exit screen, closing or reloading the tab asks first.
+  KEPT: "ashcomb.kept.",
+  OWNER: "ashcomb.owner.",
+  TAB_LOCK: "ashcomb-tab-",
+  tabId: "",
+  liveTabs: new Set(),  // the tab ids whose lock is held, as the run started
+  ownKept: null,        // this run's entry
+  inProgress: false,    // a character is being built: leaving asks first
+  storageTold: false,
+
+  buildKeeping() {
+    this.tabId = this.newKeptId();
+    if (navigator.locks) navigator.locks.request(this.TAB_LOCK + this.tabId, () => new Promise(() => {}));
+    addEventListener("beforeunload", e => {
+      if (!this.inProgress) return;
+      e.preventDefault();
+      e.returnValue = "";
+    });
+  },
+
+  // When it was begun and six letters: "20251226-101500-Ab3xYz".
+  newKeptId() {
+    const d = new Date(), two = n => String(n).padStart(2, "0");
+    const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const random = crypto.getRandomValues(new Uint8Array(6));
+    return d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + "-" + two(d.getHours()) +
+      two(d.getMinutes()) + two(d.getSeconds()) + "-" + [...random].map(b => letters[b % letters.length]).join("");
+  },
+
+  // Before a run: which tabs are alive, and this tab's last run lets go of
+  // its entry (the character stays kept for the offer).
+  async startKeeping() {
+    this.inProgress = false;
+    if (this.ownKept) this.storage(s => s.removeItem(this.OWNER + this.ownKept));
+    this.ownKept = null;
+    try {
+      const locks = navigator.locks ? await navigator.locks.query() : { held: [] };
+      this.liveTabs = new Set(locks.held.map(l => l.name.slice(this.TAB_LOCK.length)));
+    } catch (err) {
+      this.liveTabs = new Set();
+    }
+  },
+
+  // Runs a step on localStorage; a browser that refuses it (storage turned
+  // off, a private window, a full quota) is told of once, and the step
+  // gives undefined.
+  storage(step) {
+    try {
+      return step(localStorage);
+    } catch (err) {
+      if (!this.storageTold) {
+        this.storageTold = true;
+        const why = err && err.name === "QuotaExceededError" ? "its storage is full" : "it refuses the page its storage";
+        const note = document.getElementById("keep-note");
+        note.textContent = "This browser cannot keep the character in progress (" + why +
+          "): play goes on, but a reload or a closed tab loses it.";
+        note.hidden = false;
+      }
+      return undefined;
+    }
+  },
+
+  // The ids of the kept characters; items of other forms are not the page's.
+  keptIds() {
+    return this.storage(s => {
+      const ids = [];
+      for (let i = 0; i < s.length; i++) {
+        const key = s.key(i);
+        if (key && key.startsWith(this.KEPT) && /^[0-9A-Za-z-]{1,40}$/.test(key.slice(this.KEPT.length))) {
+          ids.push(key.slice(this.KEPT.length));
+        }
+      }
+      return ids;
+    }) || [];
+  },
+
+  keptRecord(id) {
+    const text = this.storage(s => s.getItem(this.KEPT + id));
+    return typeof text === "string" ? text : null;
+  },
+
+  keptInUse(id) {
+    const owner = this.storage(s => s.getItem(this.OWNER + id));
+    return !!owner && owner !== this.tabId && this.liveTabs.has(owner);
+  },
+
+  // This run goes on with the entry's character (false: another tab has it).
+  keptTake(id) {
+    if (this.keptInUse(id)) return false;
+    this.storage(s => s.setItem(this.OWNER + id, this.tabId));
+    this.ownKept = id;
+    this.inProgress = true;
+    return true;
+  },
+
+  // The newest record of this run's character, over the one before; in an
+  // entry of its own should another tab have taken this one meanwhile.
+  keptKeep(record) {
+    this.inProgress = true;
+    this.storage(s => {
+      if (this.ownKept && s.getItem(this.OWNER + this.ownKept) !== this.tabId) this.ownKept = null;
+      const id = this.ownKept || this.newKeptId();
+      s.setItem(this.KEPT + id, record);
+      if (!this.ownKept) s.setItem(this.OWNER + id, this.tabId);
+      this.ownKept = id;
+    });
+  },
+
+  // The character is saved or given up by Esc.
+  keptDrop() {
+    this.inProgress = false;
+    if (this.ownKept) this.keptDiscard(this.ownKept);
+    this.ownKept = null;
+  },
+
+  keptDiscard(id) {
+    this.storage(s => {
+      s.removeItem(this.KEPT + id);
+      s.removeItem(this.OWNER + id);
+    });
+  },
+
+  // ---- the on-screen keys and the typing field ---------------------------
+  // For a touch screen, or wherever the player asks for them: the keys the
+  // screens need that a soft keyboard lacks, each a button named as the
+  // key, and a field whose text (typed on the soft keyboard) is handed to
+  // the program character by character.
+  TOUCH_KEYS: [
+    ["F1"], ["F2"], ["F3"], ["F4"], ["F5"], ["F6"], ["F7"], ["F8"], ["F9"], ["F10"],
+    ["1"], ["2"], ["3"], ["4"], ["5"], ["6"], ["7"], ["8"], ["9"], ["0"],
+    ["Escape", "Esc", 2], ["Tab", "Tab", 2], ["Home", "Home", 2], ["End", "End", 2], ["Backspace", "Backspace", 2],
+    ["PageUp", "PgUp", 2], ["PageDown", "PgDn", 2],
+    ["ArrowLeft", "Left", 1, "\u2190"], ["ArrowUp", "Up", 1, "\u2191"],
+    ["ArrowDown", "Down", 1, "\u2193"], ["ArrowRight", "Right", 1, "\u2192"], ["Enter", "Enter", 2],
+  ],
+
+  buildTouchKeys() {
+    const panel = document.getElementById("touch-keys");
+    for (const [key, name = key, span = 1, face] of this.TOUCH_KEYS) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.dataset.key = key;
+      button.textContent = face || name;
+      if (face) button.setAttribute("aria-label", name);
+      if (span > 1) button.className = "wide";
+      panel.insertBefore(button, panel.lastElementChild);
+    }
+    // A key keeps the focus where it was (the screen, or the typing field
+    // with the soft keyboard open); it is pressed on the click.
+    panel.addEventListener("mousedown", e => { if (e.target.closest("button")) e.preventDefault(); });
+    panel.addEventListener("click", e => {
+      const button = e.target.closest("button[data-key]");
+      if (button) this.typeNamed(button.dataset.key);
+    });
+    const toggle = document.getElementById("keys-toggle");
+    toggle.addEventListener("click", () => this.showTouchKeys(toggle.getAttribute("aria-pressed") !== "true"));
+    // Shown from the start on a touch screen, and at the first touch unless
+    // the player has chosen.
+    if (matchMedia("(any-pointer: coarse)").matches) this.showTouchKeys(true, false);
+    const touched = e => {
+      if (e.pointerType !== "touch") return;
+      document.removeEventListener("pointerdown", touched, true);
+      if (!this.keysChosen) this.showTouchKeys(true, false);
+    };
+    document.addEventListener("pointerdown", touched, true);
+    this.buildTyping(document.getElementById("typing"));
+  },
+
+  showTouchKeys(shown, chosen = true) {
+    this.keysChosen = chosen;
+    document.getElementById("touch-keys").hidden = !shown;
+    document.getElementById("keys-toggle").setAttribute("aria-pressed", String(shown));
+    document.body.classList.toggle("touch-keys", shown);
+  },
+
+  // The typing field. A typed character is looked up as the keyboard's
+  // would be; Backspace and Enter from a soft keyboard are the keys. Text
+  // being composed is handed over as it grows (a phone's keyboard composes
+  // whole words), but a composition that began with a dead key or an input
+  // method's key is handed over only once it is complete (the accent with
+  // its letter, as a terminal receives it).
+  buildTyping(field) {
+    let sent = "";  // the part of the composition handed over so far
+    let composing = false;
+    field.addEventListener("beforeinput", e => {
+      if (e.isComposing || e.inputType === "insertCompositionText") return;
+      e.preventDefault();
+      if (e.inputType === "insertText" || e.inputType === "insertReplacementText") {
+        this.typeText(e.data || (e.dataTransfer && e.dataTransfer.getData("text/plain")) || "");
+      } else if (e.inputType === "deleteContentBackward") {
+        this.typeNamed("Backspace");
+      } else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph") {
+        this.typeNamed("Enter");
+      }
+    });
+    field.addEventListener("compositionstart", () => { composing = true; sent = ""; });
+    field.addEventListener("compositionupdate", e => {
+      if (this.composedWhole) return;
+      this.typeChange(sent, e.data);
+      sent = e.data;
+    });
+    field.addEventListener("compositionend", e => {
+      if (this.composedWhole) this.typeText(e.data); else this.typeChange(sent, e.data);
+      composing = false;
+      this.composedWhole = false;
+      setTimeout(() => { if (!composing) field.value = ""; }, 0);
+    });
+  },
+
+  typeNamed(key) {
+    const press = this.keys.get("0 " + key);
+    if (press !== undefined) this.deliver(press);
+  },
+
+  // Each character of the text, as the keyboard types it; a character the
+  // code page lacks is left out, as on the terminal.
+  typeText(text) {
+    for (const ch of text.normalize("NFC")) this.typeNamed(ch);
+  },
+
+  // From the text handed over so far to the new text: Backspace for what
+  // went, then what came.
+  typeChange(before, after) {
+    const a = [...before], b = [...after];
+    let same = 0;
+    while (same < a.length && same < b.length && a[same] === b[same]) same++;
+    for (let i = same; i < a.length; i++) this.typeNamed("Backspace");
+    this.typeText(b.slice(same).join(""));
   },
 
   // ---- the speaker -------------------------------------------------------
@@ -224,6 +577,9 @@ const Ashcomb = {
     }
     if (this.waiter || this.endWaiter) this.idleAudio();  // opened while waiting
   },
+
+  // The wait until a queued tone is due (the program's tone timing).
+  sleep(milliseconds) { return new Promise(resolve => setTimeout(resolve, milliseconds)); },
 
   // Queues a tone after the ones before it; returns the milliseconds until
   // it starts.
@@ -286,37 +642,59 @@ const Ashcomb = {
     });
   },
 
-  async dataFiles() {
-    const examples = await this.examples;
+  // Before each run: the working folder of the program's file system holds
+  // the data files (the example set or the user's) and nothing else;
+  // returns the time of day for the rolls.
+  async startRun(fs) {
+    const files = Object.assign({}, await this.examples, this.userFiles);
+    await this.startKeeping();
+    this.clearAnswers();
+    for (const name of fs.readdir(".")) {
+      if (name !== "." && name !== ".." && fs.isFile(fs.stat(name).mode)) fs.unlink(name);
+    }
+    for (const name in files) fs.writeFile(name, files[name]);
     document.body.dataset.state = "running";
     this.runTones = this.toneCount;
     this.startupReport = false;
-    return Object.assign({}, examples, this.userFiles);
+    return this.secondsSinceMidnight();
   },
 
+  // The files the user chose: skills.dat and careers.dat by name (either
+  // or both), each read only when it is no larger than any data file needs
+  // to be. The program starts again on what was taken.
   async loadFiles(input) {
-    const taken = [], ignored = [];
+    const taken = [], ignored = [], refused = [];
     for (const file of input.files) {
       const name = file.name.toLowerCase();
-      if (name === "skills.dat" || name === "careers.dat") {
+      if (name !== "skills.dat" && name !== "careers.dat") {
+        ignored.push(file.name);
+      } else if (file.size > this.MAX_FILE_BYTES) {
+        refused.push(file);
+      } else {
         this.userFiles[name] = new Uint8Array(await file.arrayBuffer());
         taken.push(name);
-      } else {
-        ignored.push(file.name);
       }
     }
     input.value = "";
     input.blur();
     document.getElementById("screen").focus();
     if (taken.length) this.reportRuns = 0;
-    this.showData(ignored);
+    this.showData(ignored, refused);
     if (taken.length) this.restart();
   },
 
-  showData(ignored) {
+  // The status line names the data in use and the files left out. Names
+  // come from outside: they are set as text, with control characters shown.
+  showData(ignored, refused = []) {
     const which = name => (this.userFiles[name] ? "your " : "the example ") + name;
     let text = "Data: " + which("skills.dat") + ", " + which("careers.dat") + ".";
-    if (ignored.length) text += " Not used (only skills.dat and careers.dat are read): " + ignored.join(", ") + ".";
+    if (ignored.length) {
+      text += " Not used (only skills.dat and careers.dat are read): " + ignored.map(shownText).join(", ") + ".";
+    }
+    if (refused.length) {
+      const size = file => (file.size / 1048576).toFixed(1) + " MB";
+      text += " Not read, larger than 1 MB: " + refused.map(f => shownText(f.name) + " (" + size(f) + ")").join(", ") + ".";
+    }
     document.getElementById("status").textContent = text;
     document.getElementById("example-data").hidden = Object.keys(this.userFiles).length === 0;
   },
@@ -326,6 +704,8 @@ const Ashcomb = {
       this.restartPending = false;
       return Promise.resolve();
     }
+    this.readOut();
+    this.inProgress = false;  // the run is over; a character not saved stays kept
     document.body.dataset.state = "ended";
     document.body.dataset.status = String(status);
     const button = document.getElementById("new-character");
@@ -365,6 +745,9 @@ const Ashcomb = {
   },
 
   // ---- the saved sheet ---------------------------------------------------
+  // The save wrote the sheet at path: it is downloaded under its name.
+  fileSaved(fs, path) { this.download(path.substring(path.lastIndexOf("/") + 1), fs.readFile(path)); },
+
   download(name, bytes) {
     const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
     const a = document.createElement("a");
@@ -378,6 +761,18 @@ const Ashcomb = {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   },
 };
+
+// Text from outside the page (a file's name) as it is shown: control
+// characters as their visible pictures (U+2400 on), other invisible
+// formatting characters as \u{...}.
+function shownText(text) {
+  return text.replace(/[\u0000-\u001f\u007f-\u009f\u200b-\u200f\u202a-\u202e\u2060-\u2069\ufeff]/gu, ch => {
+    const code = ch.codePointAt(0);
+    if (code < 0x20) return String.fromCodePoint(0x2400 + code);
+    if (code === 0x7f) return "\u2421";
+    return "\\u{" + code.toString(16) + "}";
+  });
+}
 
 Ashcomb.fetchExamples();
 Ashcomb.build();

@@ -6,21 +6,23 @@
 #include <cstdint>
 
 #include "console/cp437.h"
-#include "console/web_keys.h"
+#include "web/web_keys.h"
 
-// The page's side of each call is in page.js (the global Ashcomb object);
-// these are the few places where the program meets it.
+// All that the program and the page say to each other, one call each; the
+// page's side is in page.js (the global Ashcomb object). The calls that read
+// or write files are handed the module's file system (FS). The waits that
+// suspend the program are the EM_ASYNC_JS ones (tools/check-web-asyncify.py
+// names them).
 
-EM_JS(void, web_define_glyph, (int code, int codepoint), {
-    Ashcomb.defineGlyph(code, codepoint);
-});
+EM_JS(void, web_define_glyph, (int code, int codepoint), { Ashcomb.defineGlyph(code, codepoint); });
 
 EM_JS(void, web_define_key, (const char* key, int modifiers, int press), {
     Ashcomb.defineKey(UTF8ToString(key), modifiers, press);
 });
 
-EM_JS(void, web_present, (const std::uint8_t* cells, int row, int col, int visible), {
-    Ashcomb.present(HEAPU8.subarray(cells, cells + 25 * 80 * 4), row, col, visible);
+// cells: four bytes a cell (code, colour, background, blink), row by row.
+EM_JS(void, web_present, (const std::uint8_t* cells, int size, int row, int col, int visible), {
+    Ashcomb.present(HEAPU8.subarray(cells, cells + size), row, col, visible);
 });
 
 // A queued press (see encodePress), -1 when none, -2 when the run must
@@ -32,43 +34,15 @@ EM_ASYNC_JS(int, web_wait_key, (), { return await Ashcomb.waitKey(); });
 // Schedules a tone; returns the milliseconds until it starts.
 EM_JS(double, web_tone, (double hertz, double seconds), { return Ashcomb.tone(hertz, seconds); });
 
-EM_ASYNC_JS(void, web_sleep, (double milliseconds), {
-    await new Promise(resolve => setTimeout(resolve, milliseconds));
-});
+EM_ASYNC_JS(void, web_sleep, (double milliseconds), { await Ashcomb.sleep(milliseconds); });
 
-EM_ASYNC_JS(int, web_start_run, (), {
-    const files = await Ashcomb.dataFiles();
-    // A sheet the program writes is downloaded under its name: the save
-    // writes a hidden temporary file and renames it to the typed name, and
-    // a file written directly is caught when it is closed.
-    if (!Ashcomb.watch) {
-        const watch = Ashcomb.watch = { on: false, written: new Set() };
-        const base = path => path.substring(path.lastIndexOf("/") + 1);
-        const offer = path => Ashcomb.download(base(path), FS.readFile(path));
-        const write = FS.write, close = FS.close, rename = FS.rename;
-        FS.write = function(stream, ...rest) {
-            if (watch.on && stream.path) watch.written.add(stream.path);
-            return write.call(FS, stream, ...rest);
-        };
-        FS.close = function(stream) {
-            const path = stream.path;
-            const result = close.call(FS, stream);
-            if (watch.on && watch.written.delete(path) && !base(path).startsWith(".")) offer(path);
-            return result;
-        };
-        FS.rename = function(from, to) {
-            rename.call(FS, from, to);
-            if (watch.on) offer(to);
-        };
-    }
-    Ashcomb.watch.on = false;
-    for (const name of FS.readdir(".")) {
-        if (name !== "." && name !== ".." && FS.isFile(FS.stat(name).mode)) FS.unlink(name);
-    }
-    for (const name in files) FS.writeFile(name, files[name]);
-    Ashcomb.watch.on = true;
-    return Ashcomb.secondsSinceMidnight();
-});
+EM_ASYNC_JS(int, web_start_run, (), { return await Ashcomb.startRun(FS); });
+
+// A button beside the screen until the next key press: label, and the
+// press it sends (as web_poll_key gives it).
+EM_JS(void, web_report_answer, (const char* label, int press), { Ashcomb.reportAnswer(UTF8ToString(label), press); });
+
+EM_JS(void, web_file_saved, (const char* path), { Ashcomb.fileSaved(FS, UTF8ToString(path)); });
 
 EM_ASYNC_JS(void, web_end_run, (int status), { await Ashcomb.runEnded(status); });
 
@@ -108,7 +82,7 @@ void WebHost::present(const Grid& grid, const CursorState& cursor) {
             cells[i++] = cell.blink ? 1 : 0;
         }
     }
-    web_present(cells.data(), cursor.row, cursor.col, cursor.visible ? 1 : 0);
+    web_present(cells.data(), static_cast<int>(cells.size()), cursor.row, cursor.col, cursor.visible ? 1 : 0);
 }
 
 std::string WebHost::nextKey(bool wait) {
@@ -122,6 +96,14 @@ void WebHost::playTone(double hertz, double ticks) {
     double wait = web_tone(hertz, ticks > 0 ? ticks / kTicksPerSecond : 0);
     if (wait > 0) web_sleep(wait);
 }
+
+std::optional<std::string> WebHost::showReport(const std::vector<std::string>&,
+                                               std::span<const ReportAnswer> answers) {
+    for (const ReportAnswer& a : answers) web_report_answer(a.label.c_str(), encodePress(a.press));
+    return std::nullopt;
+}
+
+void WebHost::fileSaved(const std::string& path) { web_file_saved(path.c_str()); }
 
 long WebHost::startRun() { return web_start_run(); }
 

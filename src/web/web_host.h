@@ -19,6 +19,12 @@ public:
     void present(const Grid& grid, const CursorState& cursor) override;
     std::string nextKey(bool wait) override;
     void playTone(double hertz, double ticks) override;
+    // The lines go on the grid; the page offers the answers as buttons
+    // beside it, each sending its key.
+    std::optional<std::string> showReport(const std::vector<std::string>& lines,
+                                          std::span<const ReportAnswer> answers) override;
+    // The page downloads the sheet under the last part of its name.
+    void fileSaved(const std::string& path) override;
 
     // Before each run: puts the data files (the example set or the user's)
     // into the working folder and returns the time of day for the rolls.

@@ -27,7 +27,7 @@
 
 #include "character/keys.h"
 #include "console/console.h"
-#include "console/terminal_host.h"
+#include "terminal/terminal_host.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "app/program.h"
 #include "character/random.h"
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "support/memory_host.h"
 
 namespace {
 

@@ -63,9 +63,11 @@ def level_cost(record, level):
 
 
 class Walk:
-    def __init__(self, test, rows=24, term="xterm-256color", stderr_file=None, argv=None):
+    def __init__(self, test, rows=24, term="xterm-256color", stderr_file=None, argv=None, lang="C.UTF-8",
+                 env=None):
         """stderr_file: where the program's standard error goes (else the
-        terminal); argv: how the program is started, when not directly."""
+        terminal); argv: how the program is started, when not directly;
+        lang and env: its locale and more of its environment."""
         self.dir = tempfile.mkdtemp(prefix="ashcomb-walk-")
         for name in ("skills.dat", "careers.dat"):
             shutil.copy(os.path.join(EXAMPLES, name), self.dir)
@@ -73,7 +75,7 @@ class Walk:
         argv = argv or [h.PROGRAM]
         if stderr_file is not None:
             argv = ["/bin/sh", "-c", 'exec "$@" 2>"$0"', stderr_file] + argv
-        self.t = h.Term(argv, rows=rows, term=term, cwd=self.dir)
+        self.t = h.Term(argv, rows=rows, term=term, cwd=self.dir, lang=lang, env=env)
         test.addCleanup(self.t.close)
         self.test = test
         self.keys = []  # what was pressed, in grid_replay's names
@@ -158,6 +160,18 @@ class Walk:
         chart = self.accept_attributes()
         self.choose_career(n)
         return chart
+
+    def to_file_name(self):
+        """On to the "File Name: " prompt: the attributes as rolled, career
+        2, no skill (every point left unspent) and the character's name Jo."""
+        self.accept_attributes()
+        self.choose_career(2)
+        self.press("enter")
+        self.t.wait_for("these points?  (Y/N)")
+        self.type("Y")
+        self.t.wait_for("Character's Name:")
+        self.type("Jo\r")
+        self.t.wait_for("File Name:")
 
     # -- the program's own grid --
 

@@ -4,11 +4,15 @@ it: cell by cell, with the colours and blinking of the PC palette.
 pyte 0.8.0 is the terminal emulator. It drops blinking and reports bright
 colours as bold, so `Screen` records both itself; it also teaches pyte the
 few things ncurses uses that it lacks (repeat, scroll up/down, the
-alternate screen, erasing rows it has not drawn yet).
+alternate screen, erasing rows it has not drawn yet, saving and restoring
+private modes). 24-bit colours are read back as the PC colour of that exact
+RGB value. `Term` answers the device attributes requests as a terminal
+does: the primary one always, the secondary one with what a test gives.
 """
 
 import atexit
 import os
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -29,6 +33,20 @@ DEMO = os.path.join(BUILD_DIR, "glyph_demo")
 PYTE_COLOUR = {"black": 0, "red": 1, "green": 2, "brown": 3, "blue": 4,
                "magenta": 5, "cyan": 6, "white": 7}
 CURSES_TO_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+# The PC's sixteen colours as pyte spells a 24-bit colour.
+PC_RGB = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
+          "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
+
+def built_with_thread_sanitizer():
+    """ThreadSanitizer defers a signal that comes while a thread is held in
+    a write until the write returns: a test of a signal ending such a write
+    cannot run under it."""
+    try:
+        with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as f:
+            return any(line.strip() == "ASHCOMB_SANITIZE:STRING=thread" for line in f)
+    except OSError:
+        return False
+
 
 # The program's code page 437 glyphs for codes 0-31 and 127; codes 128-255
 # are those of Python's cp437 codec.
@@ -46,8 +64,14 @@ def glyph(code):
 
 
 class Cell:
-    def __init__(self, text, fg, bg, blink):
+    """A cell: its text, its PC colours (fg 0-15, bg 0-7; -1 for a 24-bit
+    colour that is none of the PC's) and blink. rgb_fg and rgb_bg are the
+    24-bit colours as sent ("aa5500"), or None for numbered colours;
+    default_bg says the background is the terminal's default one."""
+
+    def __init__(self, text, fg, bg, blink, rgb_fg=None, rgb_bg=None, default_bg=False):
         self.text, self.fg, self.bg, self.blink = text, fg, bg, blink
+        self.rgb_fg, self.rgb_bg, self.default_bg = rgb_fg, rgb_bg, default_bg
 
     def __repr__(self):
         return "Cell(%r, %d on %d%s)" % (self.text, self.fg, self.bg, ", blink" if self.blink else "")
@@ -57,10 +81,13 @@ class Screen(pyte.Screen):
     """pyte's screen, keeping blink in the strikethrough field and bright
     (SGR 90-97) in the italics field of its cells; the program uses neither."""
 
-    def __init__(self, columns, lines):
+    def __init__(self, columns, lines, alternate_screen=True):
         self.last_drawn = " "
         self.saved_buffer = None
         self.alternate = False
+        self.alternate_screen = alternate_screen  # False: as GNU screen with altscreen off
+        self.private_modes = set()
+        self.saved_modes = {}
         super().__init__(columns, lines)
 
     def select_graphic_rendition(self, *attrs):
@@ -69,10 +96,21 @@ class Screen(pyte.Screen):
         i = 0
         while i < len(attrs):
             a = attrs[i]
-            if a == 38 and i + 2 < len(attrs) and attrs[i + 1] == 5 and attrs[i + 2] < 16:
+            if a in (38, 48) and i + 4 < len(attrs) and attrs[i + 1] == 2:
+                mapped += attrs[i:i + 5]        # 24-bit: pyte keeps it as "rrggbb"
+                i += 5
+                continue
+            if a in (38, 48) and i + 2 < len(attrs) and attrs[i + 1] == 5:
                 n = attrs[i + 2]                # 256-colour form of colours 0-15
-                a = 30 + n if n < 8 else 90 + n - 8
                 i += 2
+                if a == 48 and n < 8:
+                    a = 40 + n
+                elif a == 38 and n < 16:
+                    a = 30 + n if n < 8 else 90 + n - 8
+                else:
+                    mapped += [a, 5, n]
+                    i += 1
+                    continue
             if a == 5:
                 mapped.append(9)                # blink -> strikethrough
             elif a == 25:
@@ -130,7 +168,7 @@ class Screen(pyte.Screen):
             self.erase_in_line(how)
 
     def _alternate(self, modes, on):
-        if not any(m in (47, 1047, 1049) for m in modes):
+        if not any(m in (47, 1047, 1049) for m in modes) or not self.alternate_screen:
             return False
         if on and not self.alternate:
             self.saved_buffer = {y: dict(line) for y, line in self.buffer.items()}
@@ -149,24 +187,48 @@ class Screen(pyte.Screen):
     def set_mode(self, *modes, **kwargs):
         if kwargs.get("private"):
             self._alternate(modes, True)
-            self.private_modes = getattr(self, "private_modes", set()) | set(modes)
+            self.private_modes |= set(modes)
         super().set_mode(*modes, **kwargs)
 
     def reset_mode(self, *modes, **kwargs):
         if kwargs.get("private"):
             self._alternate(modes, False)
-            self.private_modes = getattr(self, "private_modes", set()) - set(modes)
+            self.private_modes -= set(modes)
         super().reset_mode(*modes, **kwargs)
+
+    def save_modes(self, *modes, private=False):
+        """CSI ? Pm s (XTSAVE); without the ? nothing the program sends."""
+        if private:
+            self.saved_modes.update((m, m in self.private_modes) for m in modes)
+
+    def set_margins(self, *args, private=False):
+        """CSI ? Pm r is XTRESTORE; stock pyte would stop parsing at it."""
+        if not private:
+            return super().set_margins(*args)
+        for m in args:
+            if m in self.saved_modes:
+                (self.set_mode if self.saved_modes.pop(m) else self.reset_mode)(m, private=True)
+
+    def report_device_attributes(self, *args, **kwargs):
+        pass  # answered by Term, which tells the primary request from the secondary
 
     # -- reading (rows and columns from 1) --
 
     def cell(self, row, col):
         ch = self.buffer[row - 1][col - 1]
-        fg = 7 if ch.fg == "default" else CURSES_TO_PC[PYTE_COLOUR[ch.fg]]
-        bg = 0 if ch.bg == "default" else CURSES_TO_PC[PYTE_COLOUR[ch.bg]]
-        if ch.bold or ch.italics:
-            fg += 8
-        return Cell(ch.data, fg, bg, bool(ch.strikethrough))
+        rgb_fg = ch.fg if ch.fg not in PYTE_COLOUR and ch.fg != "default" else None
+        rgb_bg = ch.bg if ch.bg not in PYTE_COLOUR and ch.bg != "default" else None
+        if rgb_fg is not None:
+            fg = PC_RGB.index(rgb_fg) if rgb_fg in PC_RGB else -1
+        else:
+            fg = 7 if ch.fg == "default" else CURSES_TO_PC[PYTE_COLOUR[ch.fg]]
+            if ch.bold or ch.italics:
+                fg += 8
+        if rgb_bg is not None:
+            bg = PC_RGB.index(rgb_bg) if rgb_bg in PC_RGB[:8] else -1
+        else:
+            bg = 0 if ch.bg == "default" else CURSES_TO_PC[PYTE_COLOUR[ch.bg]]
+        return Cell(ch.data, fg, bg, bool(ch.strikethrough), rgb_fg, rgb_bg, ch.bg == "default")
 
     def row_text(self, row):
         return "".join(self.buffer[row - 1][x].data for x in range(self.columns))
@@ -176,7 +238,7 @@ class Screen(pyte.Screen):
 
 
 class Stream(pyte.ByteStream):
-    csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down")
+    csi = dict(pyte.ByteStream.csi, b="repeat_last", S="scroll_up", T="scroll_down", s="save_modes")
 
 
 _null_alsa_config = None
@@ -202,9 +264,46 @@ def null_alsa_config():
     return _null_alsa_config
 
 
+_state_home = None
+
+
+def state_home():
+    """A folder of the tests' own for the characters the program keeps
+    ($XDG_STATE_HOME), so that no test writes into the state folder of
+    whoever runs them; removed when the tests end."""
+    global _state_home
+    if _state_home is None:
+        import shutil
+        _state_home = tempfile.mkdtemp(prefix="ashcomb-state-")
+        atexit.register(shutil.rmtree, _state_home, True)
+    return _state_home
+
+
+_latin1_locale = None
+
+
+def latin1_locale():
+    """(LANG, environment) of a Latin-1 locale made for the tests (only C,
+    C.utf8 and POSIX are installed)."""
+    global _latin1_locale
+    if _latin1_locale is None:
+        d = tempfile.mkdtemp(prefix="ashcomb-locale-")
+        atexit.register(shutil.rmtree, d, True)
+        subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1", os.path.join(d, "en_US.ISO-8859-1")],
+                       check=True, capture_output=True)
+        _latin1_locale = ("en_US.ISO-8859-1", {"LOCPATH": d})
+    return _latin1_locale
+
+
+# What the caller's terminal says of itself, or of the user's choices, is not
+# the test's terminal: each test sets these itself.
+NOT_INHERITED = ("LINES", "COLUMNS", "LC_ALL", "LC_CTYPE", "TMUX", "STY", "COLORTERM", "KITTY_WINDOW_ID",
+                 "ALACRITTY_WINDOW_ID", "ALACRITTY_LOG", "ALACRITTY_SOCKET", "ASHCOMB_BLINK", "ASHCOMB_COLOURS")
+
+
 def child_env(term, lang="C.UTF-8", extra=None, alsa_config=None):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("LINES", "COLUMNS", "LC_ALL", "LC_CTYPE", "TMUX")}
+    env = {k: v for k, v in os.environ.items() if k not in NOT_INHERITED}
+    env["XDG_STATE_HOME"] = state_home()
     if term is None:
         env.pop("TERM", None)
     else:
@@ -226,15 +325,31 @@ def terminfo_key(term, cap):
     return _key_cache[(term, cap)]
 
 
+# The device attributes requests and the primary answer Term gives (a VT220
+# with colour, as xterm answers).
+PRIMARY_REQUESTS = (b"\x1b[c", b"\x1b[0c")
+SECONDARY_REQUESTS = (b"\x1b[>c", b"\x1b[>0c")
+PRIMARY_ANSWER = b"\x1b[?62;22c"
+
+
 class Term:
+    """The program in a pseudo-terminal. `secondary` is the answer to the
+    secondary device attributes request (b"1;4000;26" as kitty answers),
+    None for none; with answers=False no request is answered; with
+    alternate_screen=False the alternate screen is never used (GNU screen's
+    default)."""
+
     def __init__(self, argv, rows=24, cols=80, term="xterm-256color", lang="C.UTF-8",
-                 cwd=None, env=None, ignore_sighup=False, alsa_config=None):
+                 cwd=None, env=None, ignore_sighup=False, alsa_config=None, secondary=None, answers=True,
+                 alternate_screen=True):
         self.term = term
         self.rows, self.cols = rows, cols
-        self.screen = Screen(cols, rows)
+        self.screen = Screen(cols, rows, alternate_screen)
         self.stream = Stream(self.screen)
         self.raw = bytearray()
         self.eof = False
+        self.secondary, self.answers = secondary, answers
+        self.scanned = 0  # how much of raw was looked at for requests
         def preexec():
             import resource
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))  # no core files from crash tests
@@ -252,8 +367,11 @@ class Term:
 
     def pump(self, timeout=0.05):
         """Reads what the program has written until `timeout` passes with
-        nothing new; returns False at the end of its output."""
-        while not self.eof:
+        nothing new (or, while something the program blinks itself is on
+        the screen, for two seconds at most); returns False at the end of
+        its output."""
+        deadline = time.monotonic() + max(2.0, 10 * timeout)
+        while not self.eof and time.monotonic() < deadline:
             try:
                 data = self.child.read_nonblocking(65536, timeout=timeout)
             except pexpect.TIMEOUT:
@@ -263,7 +381,27 @@ class Term:
                 return False
             self.raw += data
             self.stream.feed(data)
-        return False
+            self.answer_requests()
+        return not self.eof
+
+    def answer_requests(self):
+        start = max(0, self.scanned - 4)  # a request split between two reads
+        found = []
+        for requests, answer in ((PRIMARY_REQUESTS, PRIMARY_ANSWER),
+                                 (SECONDARY_REQUESTS, self.secondary and b"\x1b[>" + self.secondary + b"c")):
+            for req in requests:
+                at = self.raw.find(req, start)
+                while at >= 0:
+                    if at + len(req) > self.scanned:
+                        found.append((at, answer))
+                    at = self.raw.find(req, at + 1)
+        self.scanned = len(self.raw)
+        for _, answer in sorted(found):
+            if answer and self.answers and not self.eof:
+                try:
+                    self.child.send(answer)
+                except OSError:
+                    pass
 
     def wait_for(self, condition, timeout=5.0):
         """Waits until `condition` (a text on the screen, or a function of
@@ -374,10 +512,63 @@ def usable_terminal_checks(test, term):
     s = term.screen
     test.assertFalse(s.alternate, "the normal screen is back")
     test.assertIn(pyte.modes.DECTCEM, s.mode, "the cursor is visible")
-    test.assertNotIn(1, getattr(s, "private_modes", set()), "the cursor keys are in normal mode")
+    test.assertNotIn(1, s.private_modes, "the cursor keys are in normal mode")
+    test.assertNotIn(1036, s.private_modes, "Alt is as the terminal had it")
     attrs = s.cursor.attrs
     test.assertEqual((attrs.fg, attrs.bg, attrs.bold, attrs.strikethrough), ("default", "default", False, False),
                      "colours and attributes are reset")
+
+
+def in_write(pid, path=None):
+    """True while the program's main thread waits inside write() (to the
+    file `path`, when given; else to its terminal)."""
+    try:
+        with open("/proc/%d/syscall" % pid) as f:
+            call = f.read().split()
+    except OSError:  # not allowed to look: the kernel's wait channel
+        with open("/proc/%d/wchan" % pid) as f:
+            return f.read() in (("wait_woken", "n_tty_write") if path is None else ("pipe_write",))
+    if not call or call[0] != "1":
+        return False
+    try:
+        return path is None or os.readlink("/proc/%d/fd/%d" % (pid, int(call[1], 16))) == path
+    except (OSError, ValueError, IndexError):
+        return False
+
+
+def ends_within(pid, timeout):
+    """True when the program has ended within `timeout` (its terminal not
+    read meanwhile); it is left for the harness to collect."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] in "ZX":
+                    return True
+        except OSError:
+            return True
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+
+
+def hold_in_a_write(test, t, keys):
+    """Nobody reads the terminal any more: `keys` (a help page and back),
+    sent over and over, draw screen after screen until the pseudo-terminal's
+    buffers (about 17 KB) are full and a draw waits in write()."""
+    pid = t.child.pid
+
+    def held():
+        if not in_write(pid):
+            return False
+        time.sleep(0.1)
+        return in_write(pid)
+    for _ in range(100):
+        if held():
+            return
+        t.send(keys)
+        time.sleep(0.05)
+    test.fail("the program is not held in a write")
 
 
 def data_dir(skills=None, careers=None):

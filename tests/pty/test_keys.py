@@ -27,11 +27,20 @@ TYPED = [("\r", 13), ("\x1b", 27), ("\t", 9), ("a", 97), ("H", 72), ("h", 104), 
          ("M", 77), ("P", 80), ("7", 55), (" ", 32), ("~", 126), ("\x01", 1),
          ("\u00e9", 130), ("\u00bd", 171), ("\u00dc", 154), ("\u00df", 225)]
 
-# Sequences of other terminals than the one TERM names.
+# Sequences of other terminals than the one TERM names: one of each kind
+# (cursor keys in both modes, with Shift and Ctrl; the VT220 keys; F1-F12
+# as xterm, rxvt and the Linux console send them, with Shift and Ctrl; the
+# keypad in application mode; Alt with letters and digits).
 ALIASES = [("\x1b[1~", (71, 1)), ("\x1bOH", (71, 1)), ("\x1b[H", (71, 1)), ("\x1b[4~", (79, 1)),
            ("\x1bOF", (79, 1)), ("\x1b[A", (72, 1)), ("\x1bOB", (80, 1)), ("\x1b[11~", (59, 1)),
            ("\x1b[[A", (59, 1)), ("\x1bOP", (59, 1)), ("\x1b[[E", (63, 1)), ("\x1b[7~", (71, 1)),
-           ("\x1b[8~", (79, 1)), ("\x1bq", (16, 1)), ("\x1bx", (45, 1)), ("\x1b2", (121, 1))]
+           ("\x1b[8~", (79, 1)), ("\x1bq", (16, 1)), ("\x1bx", (45, 1)), ("\x1b2", (121, 1)),
+           ("\x1bA", (30, 1)), ("\x1b0", (129, 1)), ("\x1b[1;2A", (72, 1)), ("\x1b[1;5H", (119, 1)),
+           ("\x1b[5;5~", (132, 1)), ("\x1b[6;5~", (118, 1)), ("\x1b[2;5~", (146, 1)),
+           ("\x1b[3;5~", (147, 1)), ("\x1b[Z", (15, 1)), ("\x1b[E", (76, 1)), ("\x1bOE", (76, 1)),
+           ("\x1b[12~", (60, 1)), ("\x1bOS", (62, 1)), ("\x1b[[C", (61, 1)), ("\x1b[1;2P", (84, 1)),
+           ("\x1b[1;5P", (94, 1)), ("\x1b[15;5~", (98, 1)), ("\x1b[23;2~", (135, 1)),
+           ("\x1bOM", (13, 0)), ("\x1bOj", (42, 0)), ("\x1bOX", (61, 0))]
 
 # What comes with an Esc is one key press: Alt with a key, a key with
 # modifiers, or nothing (reports and marks). Only an Esc alone is Esc.
@@ -42,15 +51,22 @@ WITH_ESC = [("\x1b.", (52, 1)), ("\x1b;", (39, 1)), ("\x1b-", (130, 1)), ("\x1b/
             ("\x1b[200~", None), ("\x1b[201~", None), ("\x1b[57361u", None), ("\x1b[1;3A", (152, 1)),
             ("\x1b[24;2~", (136, 1)), ("\x1b[M !!", None), ("\x1b[MCMA", None), ("\x1b[M\x7f!!", None),
             ("\x1b[<0;3;4M", None),
+            # However long, a sequence is one; control strings run to their end.
+            ("\x1b[" + ";".join(str(n) for n in range(40)) + "A", None),
+            ("\x1b[<0;" + "9" * 40 + ";" + "7" * 40 + "M", None),
+            ("\x1b]0;a window title 123\x07", None), ("\x1b]11;rgb:0000/0000/0000\x1b\\", None),
+            ("\x1bP1$r0;1m\x1b\\", None), ("\x1b_Gi=31;OK\x1b\\", None), ("\x1b^a note 12\x1b\\", None),
+            # The C1 characters for CSI and OSC, as UTF-8 sends them.
+            ("\u009b1;5A", (141, 1)), ("\u009b" + "1;" * 30 + "1A", None), ("\u009d0;title 12\u009c", None),
             ("\x1b\x1b[A", (152, 1)), ("\x1b[1;5A", (141, 1)), ("\x1b[3;3~", (163, 1))]
 # The Linux console sends Esc Tab for Shift-Tab.
 OWN_SEQUENCES = {"linux": {"\x1b\t": (15, 1)}}
 
 
 class KeyDemo:
-    def __init__(self, term, tones=False):
+    def __init__(self, term, tones=False, lang="C.UTF-8", env=None):
         argv = [h.DEMO] if tones else [h.DEMO, "--no-tones"]
-        self.t = h.Term(argv, term=term)
+        self.t = h.Term(argv, term=term, lang=lang, env=env)
         self.t.wait_for("Glyph and colour demo")  # keys only once the screen is up
         self.count = 0
 
@@ -85,13 +101,33 @@ class Keys(unittest.TestCase):
         for text, code in TYPED:
             with self.subTest(char=repr(text)):
                 d.expect((code, 0), lambda: d.t.send(text))
-        # A character the code page lacks is ignored: the next key comes next.
-        d.t.send("\u20ac")
-        d.expect((ord("z"), 0), lambda: d.t.send("z"))
+        # A character the code page lacks comes as the press of scan code 0.
+        for text in ("\u20ac", "\u65e5"):
+            d.expect((0, 1), lambda: d.t.send(text))
+        d.finish(self)
+
+    def test_a_bad_byte_loses_only_itself(self):
+        # It comes as the press of scan code 0, and what came with it follows.
+        cases = (("C.UTF-8", b"a\xffb\xe6\x97c\xc3", ["97/0", "0/1", "98/0", "0/1", "0/1", "99/0", "0/1"]),
+                 ("C", "caf\u00e9.t\r".encode(), ["99/0", "97/0", "102/0", "0/1", "0/1", "46/0", "116/0", "13/0"]))
+        for lang, burst, keys in cases:
+            with self.subTest(lang=lang):
+                d = KeyDemo("xterm-256color", lang=lang)
+                d.t.send(burst)
+                d.t.wait_for("Keys %d Last %s %s " % ((len(keys),) + tuple(keys[-1].split("/"))))
+                self.assertEqual(d.t.row_text(21).split()[:len(keys)], keys[::-1])
+                d.finish(self)
+
+    def test_latin1_letters_are_the_code_pages(self):
+        lang, env = h.latin1_locale()
+        d = KeyDemo("xterm-256color", lang=lang, env=env)
+        for byte, event in ((b"\xe9", (130, 0)), (b"\xdf", (225, 0)), (b"\xc3", (0, 1)), (b"\x9b1;5A", (141, 1))):
+            with self.subTest(byte=byte):
+                d.expect(event, lambda: d.t.send(byte))
         d.finish(self)
 
     def test_sequences_of_other_terminals(self):
-        for term in ("xterm-256color", "screen", "linux"):
+        for term in TERMS:
             with self.subTest(term=term):
                 d = KeyDemo(term)
                 for seq, event in ALIASES:
@@ -100,7 +136,7 @@ class Keys(unittest.TestCase):
                 d.finish(self)
 
     def test_what_comes_with_an_escape_is_one_key(self):
-        for term in ("xterm-256color", "screen", "linux"):
+        for term in TERMS:
             with self.subTest(term=term):
                 d = KeyDemo(term)
                 for seq, event in WITH_ESC + [("\x1bOx", (ord("8"), 0))]:

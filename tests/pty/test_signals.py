@@ -1,7 +1,9 @@
 """Signals on the real program: a terminal that stops taking output does not
-make it deaf, a signal during the exit sweep still names the exit status,
-and a write refused by the file-size limit or a pipe without a reader
-(SIGXFSZ, SIGPIPE) is a failed save, not the end of the program."""
+make it deaf (the first termination signal ends it), a signal during the
+exit sweep still names the exit status, and a write refused by the
+file-size limit or a pipe whose reader went away (SIGXFSZ, SIGPIPE) is a
+failed save, not the end of the program; nor does a pipe that no one reads
+hold the program."""
 
 import fcntl
 import os
@@ -19,37 +21,19 @@ import programwalk as pw  # noqa: E402
 F_SETPIPE_SZ = getattr(fcntl, "F_SETPIPE_SZ", 1031)
 
 
-def in_write(pid, path=None):
-    """True while the program's main thread waits inside write() (to the
-    file `path`, when given; else to its terminal)."""
+def holds_open(pid, path):
+    """True while the program has the file `path` open."""
     try:
-        with open("/proc/%d/syscall" % pid) as f:
-            call = f.read().split()
-    except OSError:  # not allowed to look: the kernel's wait channel
-        with open("/proc/%d/wchan" % pid) as f:
-            return f.read() in (("wait_woken", "n_tty_write") if path is None else ("pipe_write",))
-    if not call or call[0] != "1":
+        fds = os.listdir("/proc/%d/fd" % pid)
+    except OSError:
         return False
-    try:
-        return path is None or os.readlink("/proc/%d/fd/%d" % (pid, int(call[1], 16))) == path
-    except (OSError, ValueError, IndexError):
-        return False
-
-
-def ends_within(pid, timeout):
-    """True when the program has ended within `timeout` (its terminal not
-    read meanwhile); it is left for the harness to collect."""
-    deadline = time.monotonic() + timeout
-    while True:
+    for fd in fds:
         try:
-            with open("/proc/%d/stat" % pid) as f:
-                if f.read().rsplit(")", 1)[1].split()[0] in "ZX":
-                    return True
+            if os.readlink("/proc/%d/fd/%s" % (pid, fd)) == path:
+                return True
         except OSError:
-            return True
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.01)
+            pass
+    return False
 
 
 class Signals(unittest.TestCase):
@@ -62,44 +46,24 @@ class Signals(unittest.TestCase):
         t.pump(0.1)
         return t
 
-    def test_a_second_signal_ends_the_program_held_by_a_stalled_terminal(self):
+    @unittest.skipIf(h.built_with_thread_sanitizer(), "ThreadSanitizer holds the signal until the write returns")
+    def test_the_first_signal_ends_the_program_held_by_a_stalled_terminal(self):
         # Sent from elsewhere, or typed: the keyboard still works when the
         # screen does not.
         for how, status in (("kill", 128 + signal.SIGTERM), ("Ctrl-C", 128 + signal.SIGINT)):
             with self.subTest(how):
                 t = self.start()
-                self.hold_in_a_write(t)
-                for n in range(2):
-                    if how == "kill":
-                        t.child.kill(signal.SIGTERM)
-                    else:
-                        t.send("\x03")  # the program leaves the output queue alone (NOFLSH)
-                    if n == 0:
-                        self.assertFalse(ends_within(t.child.pid, 0.3), "one signal is noted; the draw still waits")
-                self.assertTrue(ends_within(t.child.pid, 1.0), "the second ends it within a second, unread")
+                h.hold_in_a_write(self, t, "hx")
+                if how == "kill":
+                    t.child.kill(signal.SIGTERM)
+                else:
+                    t.send("\x03")  # the program leaves the output queue alone (NOFLSH)
+                self.assertTrue(h.ends_within(t.child.pid, 1.0), "it ends within a second, unread")
                 # Reading again: what the terminal had taken of the drawing,
                 # then the bytes that give it back (the drawing it had not
                 # taken is dropped to make room for them).
                 self.assertEqual(t.wait_exit(), status)
                 h.usable_terminal_checks(self, t)
-
-    def hold_in_a_write(self, t):
-        """Nobody reads the terminal any more: the help page and the screen
-        drawn again, over and over, fill the pseudo-terminal's buffers
-        (about 17 KB) until a draw waits in write()."""
-        pid = t.child.pid
-
-        def held():
-            if not in_write(pid):
-                return False
-            time.sleep(0.1)
-            return in_write(pid)
-        for _ in range(100):
-            if held():
-                return
-            t.send("hx")
-            time.sleep(0.05)
-        self.fail("the program is not held in a write")
 
     def test_sigterm_during_the_exit_sweep_exits_143(self):
         t = self.start()
@@ -112,17 +76,13 @@ class Signals(unittest.TestCase):
     def walk_to_the_file_name(self, argv=None):
         """The real program on the example data, at its "File Name: " prompt."""
         w = pw.Walk(self, argv=argv)
-        w.accept_attributes()
-        w.choose_career(2)
-        w.press("enter")  # no skill yet: accept with every point unspent
-        w.t.wait_for("these points?  (Y/N)")
-        w.type("Y")
-        w.t.wait_for("Character's Name:")
-        w.type("Jo\r")
-        w.t.wait_for("File Name:")
+        w.to_file_name()
         return w
 
-    def check_failed_save_and_a_second_try(self, w, name, cause, files):
+    def check_failed_save_and_a_second_try(self, w, name, cause, files, second):
+        """The report of the failed save, then a save under the name
+        `second` (a function that makes it ready and returns it) ends the
+        run."""
         t = w.t
         t.wait_for("Try another file name.")
         self.assertEqual(t.row_text(15).rstrip(), " " * 14 + "Saving " + name)
@@ -131,22 +91,31 @@ class Signals(unittest.TestCase):
         self.assertEqual(t.row_text(19).rstrip(), "")
         self.assertEqual(t.row_text(20).rstrip(), " " * 14 + "File Name:")
         self.assertEqual(sorted(os.listdir(w.dir)), files, "no temporary file is left")
-        # A device is no regular file: neither the limit nor the pipe stops it.
-        w.type("/dev/null\r")
+        w.type(second() + "\r")
         self.assertEqual(t.wait_exit(10), 0)
         h.usable_terminal_checks(self, t)
+
+    def read_pipe(self, w):
+        """A named pipe with a reader: the limit on the size of files does
+        not stop a write into it."""
+        fifo = os.path.join(w.dir, "reader.txt")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        self.addCleanup(os.close, reader)
+        return "reader.txt"
 
     def test_a_save_past_the_file_size_limit_reports_disk_full_and_asks_again(self):
         w = self.walk_to_the_file_name(["/bin/sh", "-c", 'ulimit -f 0 && exec "$0"', h.PROGRAM])
         w.type("jo.txt\r")
-        self.check_failed_save_and_a_second_try(w, "jo.txt", "Disk full", ["careers.dat", "skills.dat"])
+        self.check_failed_save_and_a_second_try(w, "jo.txt", "Disk full", ["careers.dat", "skills.dat"],
+                                                lambda: self.read_pipe(w))
 
     def test_a_save_into_a_pipe_whose_reader_went_away_reports_a_device_error(self):
         w = self.walk_to_the_file_name()
         fifo = os.path.join(w.dir, "pipe.txt")
         os.mkfifo(fifo)
-        # Our end reads and writes, so the program's open does not wait for
-        # a reader; the pipe is full, so its write waits until our end goes.
+        # Our end reads and writes, so the program's open finds a reader;
+        # the pipe is full, so its write waits for room until our end goes.
         ours = os.open(fifo, os.O_RDWR | os.O_NONBLOCK)
         fcntl.fcntl(ours, F_SETPIPE_SZ, 4096)
         try:
@@ -156,13 +125,26 @@ class Signals(unittest.TestCase):
             pass
         w.type("pipe.txt\r")
         deadline = time.monotonic() + 10
-        while not in_write(w.t.child.pid, fifo):
-            self.assertLess(time.monotonic(), deadline, "the program writes into the pipe")
+        while not holds_open(w.t.child.pid, fifo):
+            self.assertLess(time.monotonic(), deadline, "the program opens the pipe")
             w.t.pump(0.02)
         os.close(ours)
         self.check_failed_save_and_a_second_try(w, "pipe.txt", "Device I/O error",
-                                                ["careers.dat", "pipe.txt", "skills.dat"])
+                                                ["careers.dat", "pipe.txt", "skills.dat"], lambda: "jo.txt")
 
+    def test_a_save_into_a_pipe_without_a_reader_asks_again_and_a_signal_ends_it(self):
+        # The program does not wait for a reader that may never come: it
+        # reports at once, and a SIGTERM then ends the run at once, keeping
+        # the character.
+        w = self.walk_to_the_file_name()
+        os.mkfifo(os.path.join(w.dir, "pipe.txt"))
+        w.type("pipe.txt\r")
+        w.t.wait_for("Try another file name.", timeout=2)
+        self.assertEqual(w.t.row_text(17).rstrip(), " " * 14 + "Device I/O error")
+        w.t.child.kill(signal.SIGTERM)
+        self.assertTrue(h.ends_within(w.t.child.pid, 1.0))
+        self.assertEqual(w.t.wait_exit(), 128 + signal.SIGTERM)
+        self.assertEqual(len([n for n in os.listdir(w.dir) if n.startswith("ashcomb-rescue-")]), 1)
 
 if __name__ == "__main__":
     h.main()

@@ -1,8 +1,9 @@
 """The real program and its sound device, through ALSA's file plugin: a
 device that stops taking sound, as a frozen sound server does (a FIFO that
-is open but never read), holds up neither the keys nor a termination
-signal; and the signals of the terminal go to the program's main thread
-alone, never to the audio thread or to what the sound plugin starts."""
+is open but never read), or that never opens (a FIFO nobody opens for
+reading), holds up neither the keys nor a termination signal; and the
+signals of the terminal go to the program's main thread alone, never to the
+audio thread or to what the sound plugin starts."""
 
 import fcntl
 import os
@@ -64,6 +65,43 @@ class StalledSound(unittest.TestCase):
         t = self.start()
         t.pump(0.1)
         self.ends_at_once_on_sigterm(t)
+
+
+class SoundDeviceThatNeverOpens(unittest.TestCase):
+    """The plugin's open waits in the kernel for a reader that never comes."""
+
+    def setUp(self):
+        self.dir = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        os.mkfifo(os.path.join(self.dir, "sound.fifo"))
+        self.conf = os.path.join(self.dir, "asound.conf")
+        with open(self.conf, "w") as f:
+            f.write('</usr/share/alsa/alsa.conf>\n'
+                    'pcm.!default { type file slave.pcm "null" file "%s/sound.fifo" format "raw" }\n' % self.dir)
+
+    def start(self):
+        t = h.Term([h.PROGRAM], cwd=self.dir, alsa_config=self.conf)
+        self.addCleanup(t.close)
+        return t
+
+    def test_the_program_goes_on_silently(self):
+        t = self.start()
+        t.wait_for("Basic Statistics", timeout=5)
+        t.send("h")
+        t.wait_for(HELP_TEXT)
+        t.send(" ")
+        t.wait_for(lambda s: HELP_TEXT not in s.text() and "Basic Statistics" in s.text())
+        t.send("\x1b")
+        self.assertEqual(t.wait_exit(10), 0)
+        h.usable_terminal_checks(self, t)
+
+    def test_sigterm_while_the_device_opens_ends_the_program_within_a_second(self):
+        t = self.start()
+        t.pump(0.2)
+        sent = time.monotonic()
+        t.child.kill(signal.SIGTERM)
+        self.assertEqual(t.wait_exit(5), 128 + signal.SIGTERM)
+        self.assertLess(time.monotonic() - sent, 1.0, "SIGTERM ended the program within a second")
 
 
 def blocked_signals(status_file):

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "character/keys.h"
-#include "console/alsa_speaker.h"
+#include "terminal/alsa_speaker.h"
 #include "console/console.h"
 
 namespace {

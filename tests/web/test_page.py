@@ -22,18 +22,6 @@ class Page(w.PageTest):
         self.browser.open(self.server.url("?seconds=%d" % w.SECONDS))
         self.addCleanup(self.check_console)
 
-    def check_console(self):
-        self.assertEqual(self.browser.errors(), [], "errors in the browser's console")
-
-    def assertScreen(self, keys, folder=None):
-        """The page shows what the program's grid holds after the keys."""
-        grid = w.replay(keys, folder or w.example_folder(self))
-        try:
-            self.browser.wait(lambda: not w.differences(self.browser.screen(), grid), 5)
-        except AssertionError:
-            diffs = w.differences(self.browser.screen(), grid)
-            self.fail("%d cells differ, first:\n%s" % (len(diffs), "\n".join(diffs[:10])))
-
     def test_first_screen_cell_by_cell(self):
         self.assertScreen([])
         rows = self.browser.js("return document.querySelectorAll('#screen .row').length")
@@ -57,11 +45,11 @@ class Page(w.PageTest):
         b = self.browser
         keys = ["enter", "text:y", "text:x", "text:2", "text:x", "text:M", "text:2", "enter",
                 "enter", "text:Y", "text:Ada Quill", "enter", "text:nosuch/ada.txt", "enter"]
-        b.send(*page_keys(keys))
+        b.send(*w.page_keys(keys))
         self.assertScreen(keys)  # the name is refused as on the terminal, and asked again
         self.assertEqual(b.js("return document.body.dataset.downloads || '0'"), "0")
         more = ["text:./ada.txt", "enter"]  # downloaded under the last part of the name
-        b.send(*page_keys(more))
+        b.send(*w.page_keys(more))
         b.wait_state("ended", 10)
         folder = w.example_folder(self)
         self.assertScreen(keys + more, folder)  # the exit screen stays
@@ -69,6 +57,8 @@ class Page(w.PageTest):
         b.wait(lambda: os.path.exists(written) and os.path.getsize(written) > 0, 10, "the download")
         with open(written, "rb") as f, open(os.path.join(folder, "ada.txt"), "rb") as g:
             self.assertEqual(f.read(), g.read())
+        self.assertEqual(b.js("return document.body.dataset.downloads"), "1")  # the sheet alone
+        self.assertEqual(sorted(os.listdir(b.downloads)), ["ada.txt"])
         # sound: the key click and Enter's run, through the audio started by the first key
         self.assertEqual(b.js("return Ashcomb.tones.slice(120, 131).map(t => t.slice(0, 2))"),
                          [[10000, 0.1 / 18.2]] + [[200 * k, 0.1 / 18.2] for k in range(1, 11)])
@@ -87,13 +77,13 @@ class Page(w.PageTest):
                                                     "right", "right", "down", "up"]]
         keys = []
         for step in steps:
-            self.browser.send(*page_keys(step))
+            self.browser.send(*w.page_keys(step))
             keys += step
             self.assertScreen(keys)
 
     def test_esc_leaves_and_the_button_starts_again(self):
         b = self.browser
-        b.send(*page_keys(["esc"]))
+        b.send(*w.page_keys(["esc"]))
         b.wait_state("ended")
         self.assertEqual(b.js("return document.body.dataset.status"), "0")
         self.assertScreen(["esc"])  # the exit screen stays
@@ -118,15 +108,19 @@ class Page(w.PageTest):
             ([Keys.BACKSPACE], 8), ([Keys.SPACE], 32), (["a"], 97), ([Keys.SHIFT, "a"], 65), (["7"], 55),
             (["\u00e9"], 130), (["\u00bd"], 171), ([Keys.CONTROL, "a"], 1), ([Keys.ALT, "q"], EXT + 16),
             ([Keys.ALT, "1"], EXT + 120), ([Keys.CONTROL, Keys.SPACE], EXT + 3),
+            # a typed character without Shift, which is in the character, and
+            # Ctrl-Alt on it as AltGr: the character alone
+            ([Keys.ALT, Keys.SHIFT, "q"], EXT + 16), ([Keys.CONTROL, Keys.ALT, "q"], 113),
         ]
         # every keydown, and whether the page kept it from the browser
         b.js("""window.seen = [];
                 window.addEventListener('keydown', e => setTimeout(() =>
                   window.seen.push([e.key, e.ctrlKey, e.altKey, e.defaultPrevented])), true);""")
         for keys, _ in cases:
-            chord(b, keys)
-        chord(b, [Keys.CONTROL, "c"])  # copy: the browser's
-        chord(b, [Keys.ALT, Keys.ARROW_LEFT])  # back: the browser's (the page stays)
+            w.chord(b, keys)
+        w.chord(b, [Keys.CONTROL, "c"])  # copy: the browser's
+        w.chord(b, [Keys.ALT, Keys.ARROW_LEFT])  # back: the browser's (the page stays)
+        w.chord(b, [Keys.CONTROL, Keys.SHIFT, "i"])  # the developer tools: the browser's
         b.wait(lambda: b.js("return Ashcomb.queue.length === 0 && document.body.dataset.state === 'waiting'"), 5)
         self.assertEqual(b.js("return Ashcomb.presses"), [press for _, press in cases])
         kept = {(k, ctrl, alt): prevented for k, ctrl, alt, prevented in b.js("return window.seen")
@@ -135,6 +129,7 @@ class Page(w.PageTest):
             self.assertTrue(kept[(key, False, False)], key + " reached the browser")
         self.assertFalse(kept[("c", True, False)], "Ctrl-C is the browser's")
         self.assertFalse(kept[("ArrowLeft", False, True)], "Alt-Left is the browser's")
+        self.assertFalse(kept[("I", True, False)], "Ctrl-Shift-I is the browser's")
         # none of them changed the screen but the arrows (Shift-Up is Up)
         self.assertScreen(["up", "down", "left", "right", "up"])
 
@@ -145,7 +140,7 @@ class Page(w.PageTest):
         b = self.browser
         self.assertScreen([])
         self.assertEqual(b.js("return [...document.querySelectorAll('[accesskey]')].map(e => e.id + ' ' + e.accessKey)"),
-                         ["screen s", "new-character n", "data-files l", "example-data e"])
+                         ["screen s", "new-character n", "data-files l", "example-data e", "keys-toggle k"])
         self.assertIn("Access keys", b.d.find_element("id", "keys-note").text)
         b.js("""window.seen = [];
                 window.addEventListener('keydown', e => setTimeout(() =>
@@ -155,31 +150,48 @@ class Page(w.PageTest):
                 document.getElementById('data-files').addEventListener('click', e => {
                   window.clicked++; e.preventDefault(); });
                 document.getElementById('data-files').focus();""")
-        chord(b, [Keys.SPACE])
-        chord(b, ["x"])
+        w.chord(b, [Keys.SPACE])
+        w.chord(b, ["x"])
         b.wait(lambda: b.js("return window.seen.length") == 2, 5, "the keys")
         self.assertEqual(b.js("return window.seen"), [[" ", False], ["x", False]])
         self.assertEqual(b.js("return window.clicked"), 1)
         # Shift-Tab goes back to the screen, before the controls
-        chord(b, [Keys.SHIFT, Keys.TAB])
+        w.chord(b, [Keys.SHIFT, Keys.TAB])
         self.assertEqual(b.js("return document.activeElement.id"), "screen")
         b.js("document.getElementById('data-files').focus()")
-        chord(b, [Keys.TAB])
+        w.chord(b, [Keys.TAB])
         self.assertNotEqual(b.js("return document.activeElement.id"), "screen")
-        chord(b, [Keys.ALT, "s"])  # back to the screen
+        w.chord(b, [Keys.ALT, "s"])  # back to the screen
         self.assertEqual(b.js("return document.activeElement.id"), "screen")
-        chord(b, [Keys.ALT, "l"])  # to the file input: the chooser
+        w.chord(b, [Keys.ALT, "l"])  # to the file input: the chooser
         self.assertEqual(b.js("return [document.activeElement.id, window.clicked]"), ["data-files", 2])
         b.js("document.getElementById('screen').focus()")
         self.assertEqual(b.js("return Ashcomb.presses"), [])
         # on the screen every key is the program's again, Tab too
         b.js("window.seen = []")
-        chord(b, [Keys.ARROW_DOWN])
-        chord(b, [Keys.TAB])
+        w.chord(b, [Keys.ARROW_DOWN])
+        w.chord(b, [Keys.TAB])
         b.wait(lambda: b.js("return window.seen.length") == 2, 5, "the keys")
         self.assertEqual(b.js("return window.seen"), [["ArrowDown", True], ["Tab", True]])
         self.assertEqual(b.js("return Ashcomb.presses"), [EXT + 80, 9])
         self.assertEqual(b.js("return document.activeElement.id"), "screen")
+
+    def test_the_on_screen_keys_on_request(self):
+        """Without a touch screen the keys are hidden until asked for; a
+        click on one presses it and leaves the focus on the screen."""
+        b = self.browser
+        panel = "return [document.getElementById('touch-keys').hidden, " \
+                "document.getElementById('keys-toggle').getAttribute('aria-pressed')]"
+        self.assertEqual(b.js(panel), [True, "false"])
+        b.d.find_element("id", "keys-toggle").click()
+        self.assertEqual(b.js(panel), [False, "true"])
+        b.js("document.getElementById('screen').focus()")
+        b.d.find_element("css selector", '#touch-keys button[data-key="ArrowRight"]').click()
+        b.wait(lambda: b.js("return Ashcomb.presses.length") == 1, 5, "the press")
+        self.assertEqual(b.js("return [Ashcomb.presses, document.activeElement.id]"), [[EXT + 77], "screen"])
+        self.assertScreen(["right"])
+        b.d.find_element("id", "keys-toggle").click()
+        self.assertEqual(b.js(panel), [True, "false"])
 
     def test_broken_data_file_shows_its_start_up_report(self):
         b = self.browser
@@ -190,13 +202,12 @@ class Page(w.PageTest):
         broken = os.path.join(folder, "careers.dat")
         with open(broken, "wb") as f:
             f.write(cut)
-        upload = b.d.find_element("id", "data-files")
-        upload.send_keys(broken)
-        b.wait(lambda: "Hit any key to return to system" in screen_text(b), 10, "the report")
+        b.upload(broken)
+        b.wait(lambda: "Hit any key to return to system" in w.screen_text(b), 10, "the report")
         replayed = w.example_folder(self)
         shutil.copy(broken, replayed)
         self.assertScreen([], replayed)
-        self.assertIn("Input past end of file", screen_text(b))
+        self.assertIn("Input past end of file", w.screen_text(b))
         self.assertIn("your careers.dat", b.js("return document.getElementById('status').textContent"))
         b.send("x")
         b.wait_state("ended")
@@ -225,33 +236,6 @@ class Page(w.PageTest):
         self.assertScreen([])
         self.assertTrue(b.js(note)[0])
         self.assertEqual(b.js("return document.activeElement.id"), "screen")
-
-
-def page_keys(keys):
-    """grid_replay's key names as keys for the page."""
-    from selenium.webdriver.common.keys import Keys
-    named = {"up": Keys.ARROW_UP, "down": Keys.ARROW_DOWN, "left": Keys.ARROW_LEFT,
-             "right": Keys.ARROW_RIGHT, "enter": Keys.ENTER, "esc": Keys.ESCAPE}
-    out = []
-    for key in keys:
-        out.extend(list(key[5:]) if key.startswith("text:") else [named[key]])
-    return out
-
-
-def chord(b, keys):
-    """Holds the modifiers among the keys and presses the last one."""
-    from selenium.webdriver.common.action_chains import ActionChains
-    chain = ActionChains(b.d)
-    for k in keys[:-1]:
-        chain.key_down(k)
-    chain.send_keys(keys[-1])
-    for k in reversed(keys[:-1]):
-        chain.key_up(k)
-    chain.perform()
-
-
-def screen_text(b):
-    return b.js("return [...document.querySelectorAll('#screen .row')].map(r => r.textContent).join('\\n')")
 
 
 if __name__ == "__main__":

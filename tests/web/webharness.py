@@ -86,13 +86,15 @@ class Server:
 
 
 class Browser:
-    """Headless Chromium with downloads into a folder of its own."""
+    """Headless Chromium with downloads into a folder of its own, and its
+    temporary files (it leaves a socket's folder behind) in another."""
 
     def __init__(self, width=1280, height=800):
         from selenium import webdriver
         from selenium.webdriver.chrome.options import Options
         from selenium.webdriver.chrome.service import Service
         self.downloads = tempfile.mkdtemp(prefix="ashcomb-web-downloads-")
+        self.scratch = tempfile.mkdtemp(prefix="ashcomb-web-browser-")
         o = Options()
         o.add_argument("--headless=new")
         if os.geteuid() == 0:
@@ -102,8 +104,12 @@ class Browser:
         o.add_argument("--autoplay-policy=user-gesture-required")
         o.add_experimental_option("prefs", {"download.default_directory": self.downloads,
                                             "download.prompt_for_download": False})
-        o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        self.d = webdriver.Chrome(service=Service(CHROMEDRIVER), options=o)
+        # The console, and the page's events of the DevTools protocol (for
+        # its dialogs: a beforeunload prompt is not an alert to selenium).
+        o.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+        o.add_experimental_option("perfLoggingPrefs", {"enableNetwork": False, "enablePage": True})
+        service = Service(CHROMEDRIVER, env=dict(os.environ, TMPDIR=self.scratch))
+        self.d = webdriver.Chrome(service=service, options=o)
         self.d.set_script_timeout(30)
 
     def close(self):
@@ -111,6 +117,7 @@ class Browser:
             self.d.quit()
         finally:
             shutil.rmtree(self.downloads, True)
+            shutil.rmtree(self.scratch, True)
 
     def js(self, script, *args):
         return self.d.execute_script(script, *args)
@@ -131,9 +138,21 @@ class Browser:
     def wait_state(self, state, timeout=10.0):
         self.wait(lambda: self.state() == state, timeout, "the page to be " + state)
 
-    def open(self, url):
+    def open(self, url, keep_storage=False):
+        """Opens the page; unless keep_storage, on a browser's storage with
+        nothing of the page's in it (no kept character is offered)."""
+        if not keep_storage:
+            origin = "/".join(url.split("/")[:3])
+            self.d.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "local_storage"})
         self.d.get(url)
         self.wait_state("waiting", 15)
+
+    def dialogs(self):
+        """The types of the dialogs the page opened since the last call
+        ("beforeunload", "alert", ...); chromedriver accepts them."""
+        import json
+        events = (json.loads(e["message"])["message"] for e in self.d.get_log("performance"))
+        return [e["params"]["type"] for e in events if e["method"] == "Page.javascriptDialogOpening"]
 
     def send(self, *keys):
         """Sends keys to the page, one at a time, each after the program
@@ -155,6 +174,53 @@ class Browser:
                 return [c.textContent, s.color, s.backgroundColor, !!k && getComputedStyle(k).animationName === 'blink'];
               }));""")
         return [None] + [[None] + [tuple(c) for c in row] for row in cells]
+
+    def emulate_phone(self, width, height):
+        """From the next page on: a phone's screen of width x height CSS
+        pixels, whose only pointer is a touch screen."""
+        self.d.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True})
+        self.d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def touch(self, kind, x=0, y=0):
+        self.d.execute_cdp_cmd("Input.dispatchTouchEvent",
+                               {"type": kind, "touchPoints": [] if kind == "touchEnd" else [{"x": x, "y": y}]})
+
+    def swipe(self, x, y, dy):
+        """A finger drawn dy pixels up the page (down for dy < 0), slowly
+        and held still at the end, so that the page scrolls by about dy."""
+        steps = max(1, int(abs(dy) / 10))
+        self.touch("touchStart", x, y)
+        for k in range(1, steps + 1):
+            self.touch("touchMove", x, y - dy * k / steps)
+            time.sleep(0.016)
+        time.sleep(0.15)
+        self.touch("touchEnd")
+
+    def tap(self, selector):
+        """A finger's tap in the middle of the element, swiping it into view
+        first."""
+        where = "const r = document.querySelector(arguments[0]).getBoundingClientRect(); " \
+                "return [r.left + r.width / 2, r.top + r.height / 2, innerWidth, innerHeight];"
+        for _ in range(10):
+            x, y, width, height = self.js(where, selector)
+            if 8 <= y <= height - 8:
+                break
+            self.swipe(width / 2, height / 2, min(y - height / 2, height / 3) if y > height / 2 else max(y - height / 2, -height / 3))
+            time.sleep(0.3)
+        else:
+            raise AssertionError("cannot bring %s into view" % selector)
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd")
+
+    def before_scripts(self, source):
+        """Runs source in every page this browser opens from now on, before
+        the page's own scripts."""
+        self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+
+    def upload(self, *paths):
+        """Chooses the files with the page's data-file control."""
+        self.d.find_element("id", "data-files").send_keys("\n".join(paths))
 
     def errors(self):
         return [e for e in self.d.get_log("browser") if e.get("level") in ("SEVERE", "ERROR")]
@@ -217,6 +283,33 @@ def example_folder(test):
     return folder
 
 
+def page_keys(keys):
+    """grid_replay's key names as keys for the page."""
+    from selenium.webdriver.common.keys import Keys
+    named = {"up": Keys.ARROW_UP, "down": Keys.ARROW_DOWN, "left": Keys.ARROW_LEFT,
+             "right": Keys.ARROW_RIGHT, "enter": Keys.ENTER, "esc": Keys.ESCAPE}
+    out = []
+    for key in keys:
+        out.extend(list(key[5:]) if key.startswith("text:") else [named[key]])
+    return out
+
+
+def chord(b, keys):
+    """Holds the modifiers among the keys and presses the last one."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    chain = ActionChains(b.d)
+    for k in keys[:-1]:
+        chain.key_down(k)
+    chain.send_keys(keys[-1])
+    for k in reversed(keys[:-1]):
+        chain.key_up(k)
+    chain.perform()
+
+
+def screen_text(b):
+    return b.js("return [...document.querySelectorAll('#screen .row')].map(r => r.textContent).join('\\n')")
+
+
 class PageTest(unittest.TestCase):
     """A served site and a browser for each test class."""
 
@@ -229,6 +322,18 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.browser.close()
         cls.server.close()
+
+    def check_console(self):
+        self.assertEqual(self.browser.errors(), [], "errors in the browser's console")
+
+    def assertScreen(self, keys, folder=None):
+        """The page shows what the program's grid holds after the keys."""
+        grid = replay(keys, folder or example_folder(self))
+        try:
+            self.browser.wait(lambda: not differences(self.browser.screen(), grid), 5)
+        except AssertionError:
+            diffs = differences(self.browser.screen(), grid)
+            self.fail("%d cells differ, first:\n%s" % (len(diffs), "\n".join(diffs[:10])))
 
 
 def main():

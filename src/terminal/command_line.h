@@ -1,0 +1,49 @@
+// The command line: no argument runs the generator, --continue runs it going
+// straight on with the newest character kept in this folder; --list-kept,
+// --check, --help and --version answer and end; anything else is a usage
+// error.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ashcomb {
+
+enum class CommandAction { runInteractive, continueKept, listKept, printHelp, printVersion, checkData, usageError };
+
+struct CommandLine {
+    CommandAction action = CommandAction::runInteractive;
+    std::string complaint;  // for a usage error: what was wrong
+};
+
+constexpr int kUsageExitStatus = 2;
+
+// The arguments after the program's name.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+std::string usageText();
+// "Ashcomb Character Generator v1.1" and the build's version.
+std::string versionText();
+
+// Where the example data is installed, for the advice on a missing data
+// file; empty when it is not found.
+std::string installedExamples();
+
+// Checks skills.dat and careers.dat in the current directory, writes the
+// findings and the summary to out, and returns the exit status: 0 clean
+// (warnings aside), 1 problems found, 2 the program would stop on a file.
+int runDataCheck(std::ostream& out);
+
+// Lists the characters kept in the kept folder (terminal/kept_folder.h) to
+// out; returns the exit status, 0.
+int listKeptCharacters(std::ostream& out);
+
+// What main does before anything else: the exit status when the program
+// ends without the interactive run, nullopt when it runs interactively
+// (*parsed then says how).
+std::optional<int> handleCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err,
+                                     CommandLine* parsed = nullptr);
+
+}  // namespace ashcomb

@@ -1,0 +1,133 @@
+#include "terminal/terminal_look.h"
+
+#include <vector>
+
+namespace ashcomb {
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// What TERM names, where it names one of the terminals that matter.
+TerminalKind kindFromTerm(std::string_view term) {
+    if (startsWith(term, "xterm-kitty") || startsWith(term, "kitty")) return TerminalKind::kitty;
+    if (startsWith(term, "alacritty")) return TerminalKind::alacritty;
+    if (startsWith(term, "rxvt")) return TerminalKind::rxvt;
+    if (startsWith(term, "tmux")) return TerminalKind::tmux;
+    if (startsWith(term, "screen")) return TerminalKind::screen;
+    if (startsWith(term, "xterm") || startsWith(term, "mlterm")) return TerminalKind::xterm;
+    return TerminalKind::unknown;
+}
+
+// Terminals that show blinking text without blinking it.
+bool showsBlinkSteady(TerminalKind kind) {
+    return kind == TerminalKind::kitty || kind == TerminalKind::alacritty || kind == TerminalKind::rxvt;
+}
+
+}  // namespace
+
+TerminalKind terminalKind(const TerminalFacts& f) {
+    if (f.answered != TerminalKind::unknown) return f.answered;
+    // A multiplexer's own variable names it whatever TERM says (tmux is
+    // often run with TERM=screen).
+    if (f.insideTmux) return TerminalKind::tmux;
+    if (f.insideScreen) return TerminalKind::screen;
+    return kindFromTerm(f.term);
+}
+
+TerminalLook decideLook(const TerminalFacts& f) {
+    const TerminalKind kind = terminalKind(f);
+    TerminalLook look;
+
+    if (f.blinkChoice == "program")
+        look.programBlinks = true;
+    else if (f.blinkChoice == "terminal")
+        look.programBlinks = false;
+    else
+        look.programBlinks = !f.blinkCapability || showsBlinkSteady(kind) || showsBlinkSteady(f.outer);
+
+    // GNU screen 4 cannot pass 24-bit colour on: a COLORTERM it inherited
+    // speaks of the terminal around it.
+    if (f.colourChoice == "pc")
+        look.pcColours = true;
+    else if (f.colourChoice == "terminal")
+        look.pcColours = false;
+    else
+        look.pcColours = f.colours && kind != TerminalKind::screen &&
+                         (f.colourTerm == "truecolor" || f.colourTerm == "24bit" || f.rgbCapability);
+
+    // GNU screen takes the alternate screen only where its user turned it
+    // on: the program never uses it there, so that it ends the same way
+    // whatever the setting.
+    look.alternateScreen = f.alternateScreenCapability && kind != TerminalKind::screen;
+    look.metaSendsEscape = kind == TerminalKind::xterm;
+    return look;
+}
+
+TerminalKind outerTerminal(const char* (*variable)(const char*)) {
+    auto set = [&](const char* name) {
+        const char* v = variable(name);
+        return v != nullptr && *v != '\0';
+    };
+    if (set("KITTY_WINDOW_ID")) return TerminalKind::kitty;
+    if (set("ALACRITTY_WINDOW_ID") || set("ALACRITTY_LOG") || set("ALACRITTY_SOCKET")) return TerminalKind::alacritty;
+    const char* colourTerm = variable("COLORTERM");
+    if (colourTerm != nullptr && startsWith(colourTerm, "rxvt")) return TerminalKind::rxvt;  // rxvt-xpm, rxvt
+    return TerminalKind::unknown;
+}
+
+TerminalKind kindFromAnswer(std::string_view parameters) {
+    std::vector<long> p(1, 0);
+    for (char c : parameters) {
+        if (c == ';') {
+            p.push_back(0);
+        } else if (c >= '0' && c <= '9') {
+            if (p.back() < 1000000) p.back() = p.back() * 10 + (c - '0');
+        } else {
+            return TerminalKind::unknown;
+        }
+    }
+    p.resize(3, 0);
+    const long type = p[0], version = p[1], extra = p[2];
+    if (type == 'U') return TerminalKind::rxvt;  // rxvt-unicode answers with its letter
+    if (type == 'S') return TerminalKind::screen;
+    if (type == 'T') return TerminalKind::tmux;
+    if (type == 1 && version >= 4000 && version < 5000) return TerminalKind::kitty;  // 4000 + its major version
+    // alacritty: the version of its terminal library, 0.17 as 1700 in alacritty 0.11
+    if (type == 0 && version >= 1000 && extra == 1) return TerminalKind::alacritty;
+    // xterm answers with the VT model it emulates, its patch number and 0
+    // (mlterm as xterm 279).
+    static constexpr long kXtermModels[] = {0, 1, 2, 18, 19, 24, 32, 41, 61, 64, 65};
+    if (extra == 0 && version < 1000)
+        for (long model : kXtermModels)
+            if (type == model) return TerminalKind::xterm;
+    return TerminalKind::unknown;
+}
+
+AttributeAnswers findAnswers(std::u32string_view in) {
+    AttributeAnswers found;
+    std::size_t i = 0;
+    while (i < in.size()) {
+        // An answer: Esc [ > or Esc [ ?, digits and semicolons, c.
+        if (in[i] == 27 && i + 2 < in.size() && in[i + 1] == '[' && (in[i + 2] == '>' || in[i + 2] == '?')) {
+            std::size_t j = i + 3;
+            while (j < in.size() && ((in[j] >= '0' && in[j] <= '9') || in[j] == ';')) ++j;
+            if (j < in.size() && in[j] == 'c') {
+                if (in[i + 2] == '?') {
+                    found.complete = true;
+                } else {
+                    std::string params;
+                    for (std::size_t k = i + 3; k < j; ++k) params += static_cast<char>(in[k]);
+                    found.secondary = params;
+                }
+                i = j + 1;
+                continue;
+            }
+        }
+        found.rest += in[i];
+        ++i;
+    }
+    return found;
+}
+
+}  // namespace ashcomb

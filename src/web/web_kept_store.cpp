@@ -1,0 +1,99 @@
+#include "web/web_kept_store.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "app/kept_record.h"
+
+// The page's side is in page.js (Ashcomb.kept*). Strings come back through
+// a buffer of the caller's: each call returns the length in bytes of what
+// it has to give (-1: nothing), and writes it only when it fits.
+
+EM_JS(int, web_kept_ids, (char* out, int size), {
+    const text = Ashcomb.keptIds().join("\n");
+    const length = lengthBytesUTF8(text);
+    if (length < size) stringToUTF8(text, out, size);
+    return length;
+});
+
+EM_JS(int, web_kept_read, (const char* id, char* out, int size), {
+    const text = Ashcomb.keptRecord(UTF8ToString(id));
+    if (text === null) return -1;
+    const length = lengthBytesUTF8(text);
+    if (length < size) stringToUTF8(text, out, size);
+    return length;
+});
+
+EM_JS(int, web_kept_in_use, (const char* id), { return Ashcomb.keptInUse(UTF8ToString(id)) ? 1 : 0; });
+
+EM_JS(int, web_kept_take, (const char* id), { return Ashcomb.keptTake(UTF8ToString(id)) ? 1 : 0; });
+
+EM_JS(void, web_kept_keep, (const char* record, int size), { Ashcomb.keptKeep(UTF8ToString(record, size)); });
+
+EM_JS(void, web_kept_drop, (), { Ashcomb.keptDrop(); });
+
+EM_JS(void, web_kept_discard, (const char* id), { Ashcomb.keptDiscard(UTF8ToString(id)); });
+
+namespace ashcomb {
+
+namespace {
+
+// What a call above has to give, read through a buffer that grows to fit
+// up to `limit` bytes; the length alone when it is larger.
+template <typename Call>
+int fetchText(Call call, std::string& text, std::size_t limit) {
+    text.assign(256, '\0');
+    int length = call(text.data(), static_cast<int>(text.size()));
+    if (length >= static_cast<int>(text.size()) && static_cast<std::size_t>(length) <= limit) {
+        text.assign(static_cast<std::size_t>(length) + 1, '\0');
+        length = call(text.data(), static_cast<int>(text.size()));
+    }
+    text.resize(length >= 0 && static_cast<std::size_t>(length) < text.size() ? static_cast<std::size_t>(length) : 0);
+    return length;
+}
+
+}  // namespace
+
+std::vector<KeptEntry> WebKeptStore::entries() {
+    std::string ids;
+    fetchText([](char* out, int size) { return web_kept_ids(out, size); }, ids, 1 << 20);
+    // Made to size at once and filled in place (the page's build is smaller
+    // without a growing vector of entries).
+    std::vector<KeptEntry> found(ids.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(ids.begin(), ids.end(), '\n')));
+    std::size_t filled = 0;
+    for (std::size_t at = 0; at < ids.size();) {
+        std::size_t end = ids.find('\n', at);
+        if (end == std::string::npos) end = ids.size();
+        KeptEntry& e = found[filled];
+        e.id = ids.substr(at, end - at);
+        at = end + 1;
+        const int length = fetchText([&](char* out, int size) { return web_kept_read(e.id.c_str(), out, size); },
+                                     e.bytes, kMaxKeptRecordBytes);
+        if (length < 0) continue;  // gone since the list was made (another tab): the place is used again
+        e.refusal = static_cast<std::size_t>(length) > kMaxKeptRecordBytes ? "it is larger than 64 KB" : "";
+        e.inUse = web_kept_in_use(e.id.c_str()) != 0;
+        ++filled;
+    }
+    while (found.size() > filled) found.pop_back();
+    return found;
+}
+
+std::string WebKeptStore::where(const std::string& id) const { return "the browser's storage, ashcomb.kept." + id; }
+
+bool WebKeptStore::take(const std::string& id) { return web_kept_take(id.c_str()) != 0; }
+
+void WebKeptStore::keep(const std::string& record) {
+    web_kept_keep(record.data(), static_cast<int>(record.size()));
+}
+
+void WebKeptStore::drop() { web_kept_drop(); }
+
+std::string WebKeptStore::setAside(const std::string& id) {
+    web_kept_discard(id.c_str());
+    return "";
+}
+
+void WebKeptStore::discard(const std::string& id) { web_kept_discard(id.c_str()); }
+
+}  // namespace ashcomb
