@@ -6,7 +6,7 @@
 // of web_host.cpp: defineGlyph, defineKey, present, pollKey, waitKey, tone,
 // sleep, startRun, reportAnswer, fileSaved and runEnded; and the kept*
 // methods from web_kept_store.cpp. Nothing here runs on a timer while the
-// program waits for a key.
+// program waits for a key, but the blink while something blinks.
 "use strict";
 
 const Ashcomb = {
@@ -28,7 +28,6 @@ const Ashcomb = {
   cells: [],
   shown: null,
   cursor: null,           // the text cursor: one element over the cells
-  cursorAt: 0,
   userFiles: {},          // name -> bytes of the files the user loaded
   examples: null,         // a promise of the example files, name -> bytes
   audio: null,
@@ -72,6 +71,7 @@ const Ashcomb = {
     this.cursor.setAttribute("aria-hidden", "true");
     screen.appendChild(this.cursor);
     this.buildReading();
+    this.buildBlink();
     document.addEventListener("keydown", e => this.onKey(e), true);
     screen.addEventListener("click", () => { this.startAudio(); screen.focus(); });
     this.buildTouchKeys();
@@ -105,20 +105,19 @@ const Ashcomb = {
   // ---- the screen --------------------------------------------------------
   present(cells, row, col, visible) {
     const shown = this.shown;
-    let delay = null;  // blinking starts in step with everything that blinks
+    let blinking = 0;
     for (let i = 0, n = 0; n < this.ROWS * this.COLS; n++, i += 4) {
       const code = cells[i], fg = cells[i + 1], bg = cells[i + 2], blink = cells[i + 3];
       const el = this.cells[n];
+      blinking += blink;
       if (code !== shown[i] || blink !== shown[i + 3]) {
         this.changedRows |= 1 << (n / this.COLS | 0);
         if (blink) {
           // Only the character blinks, not its background: an inner element
-          // fades in and out (an opacity animation, which the browser runs
-          // off the page's main thread).
+          // that the blink hides and shows.
           const inner = document.createElement("b");
           inner.className = "k";
           inner.textContent = this.glyphs[code];
-          inner.style.animationDelay = delay || (delay = this.blinkDelay());
           el.replaceChildren(inner);
         } else {
           el.textContent = this.glyphs[code];
@@ -130,19 +129,51 @@ const Ashcomb = {
     const cursor = this.cursor;
     if (visible && row >= 1 && row <= this.ROWS && col >= 1 && col <= this.COLS) {
       const fg = cells[((row - 1) * this.COLS + (col - 1)) * 4 + 1];
-      const moved = cursor.hidden || this.cursorAt !== row * 100 + col;
       cursor.className = "f" + fg;
       cursor.style.left = (col - 1) * this.CELL_WIDTH + "em";
       cursor.style.top = (row - 1) * this.CELL_HEIGHT + "em";
-      if (moved) cursor.style.animationDelay = delay || this.blinkDelay();
       cursor.hidden = false;
-      this.cursorAt = row * 100 + col;
     } else if (!cursor.hidden) {
       cursor.hidden = true;
     }
+    this.blinkCells = blinking;
+    this.blinkWhileNeeded();
   },
 
-  blinkDelay() { return -(performance.now() % this.BLINK_MS) + "ms"; },
+  // ---- blinking ------------------------------------------------------------
+  // Blinking text and the cursor blink together at the PC's rate, shown
+  // and hidden for 16 frames each at 70 Hz: in the second half of every
+  // 457 ms of the page's clock the screen has the class "blink-off", which
+  // hides both. A timer sets it at each half, and runs only while
+  // something blinks, the page is in view and the system does not ask for
+  // reduced motion: the browser draws nothing between two changes (an
+  // animation would have it make frames all the time).
+  blinkCells: 0,        // cells shown blinking
+  blinkTimer: 0,
+  stillMotion: null,    // the system asks for reduced motion
+
+  buildBlink() {
+    this.stillMotion = matchMedia("(prefers-reduced-motion: reduce)");
+    this.stillMotion.addEventListener("change", () => this.blinkWhileNeeded());
+    document.addEventListener("visibilitychange", () => this.blinkWhileNeeded());
+  },
+
+  blinkWhileNeeded() {
+    const needed = (this.blinkCells > 0 || !this.cursor.hidden) && !this.stillMotion.matches && !document.hidden;
+    if (needed && !this.blinkTimer) {
+      this.blinkStep();
+    } else if (!needed && this.blinkTimer) {
+      clearTimeout(this.blinkTimer);
+      this.blinkTimer = 0;
+      document.getElementById("screen").classList.remove("blink-off");
+    }
+  },
+
+  blinkStep() {
+    const half = this.BLINK_MS / 2, now = performance.now();
+    document.getElementById("screen").classList.toggle("blink-off", Math.floor(now / half) % 2 === 1);
+    this.blinkTimer = setTimeout(() => this.blinkStep(), half - now % half + 1);
+  },
 
   // ---- the screen for a screen reader -------------------------------------
   // The 25 rows as a list of their text (#screen-text), brought up to date
@@ -272,6 +303,7 @@ const Ashcomb = {
 
   waitKey() {
     this.readOut();
+    this.keepOffline();
     return new Promise(resolve => {
       this.waiter = resolve;
       document.body.dataset.state = "waiting";
@@ -619,6 +651,21 @@ const Ashcomb = {
       this.audio.close();
       this.audio = null;
     }, left);
+  },
+
+  // ---- the page without the network --------------------------------------
+  // Once the first screen is up (nothing then competes on a slow line with
+  // what it needs), the service worker is registered, which keeps the whole
+  // site (service-worker.js): from the next visit on, the page opens and
+  // plays without the network. A browser without service workers (or a
+  // page served over plain http from another machine) needs the network.
+  workerAsked: false,
+
+  keepOffline() {
+    if (this.workerAsked) return;
+    this.workerAsked = true;
+    if (!("serviceWorker" in navigator) || !isSecureContext) return;
+    navigator.serviceWorker.register("service-worker.js", { updateViaCache: "none" }).catch(() => {});
   },
 
   // ---- runs and data files -----------------------------------------------

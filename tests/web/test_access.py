@@ -143,10 +143,13 @@ class Access(w.PageTest):
         self.assertScreen(UNMET)  # blinking, at the PC's rate
         b.d.execute_cdp_cmd("Emulation.setEmulatedMedia",
                             {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+        # the blink's timer stops, and what blinked is shown
+        b.wait(lambda: b.js("return Ashcomb.blinkTimer === 0"), 2, "the blink to stop")
         still = b.js("""return [...document.querySelectorAll('#screen b.k'), document.getElementById('cursor')]
-                          .map(e => { const s = getComputedStyle(e); return [s.animationName, s.opacity]; })""")
+                          .map(e => getComputedStyle(e).opacity)""")
         self.assertGreater(len(still), 1)
-        self.assertEqual({tuple(s) for s in still}, {("none", "1")})
+        self.assertEqual(set(still), {"1"})
+        self.assertFalse(b.js("return document.getElementById('screen').classList.contains('blink-off')"))
         # the text stays: the same characters in the same cells
         grid = w.replay(UNMET, w.example_folder(self))
         self.assertEqual([[c[0] for c in row[1:]] for row in b.screen()[1:]], [[c[0] for c in row[1:]] for row in grid[1:]])

@@ -41,6 +41,30 @@ class Page(w.PageTest):
         self.assertEqual(late, [], "tones asked for before the one before them started")
         self.assertGreater(tones[119][3] - tones[0][3], 119 * tick * 1000 - 1)
 
+    def test_the_blink_runs_only_while_something_blinks(self):
+        b = self.browser
+        self.assertScreen([])  # the attribute screen: nothing blinks, no cursor
+        self.assertEqual(b.js("return [Ashcomb.blinkCells, document.getElementById('cursor').hidden, Ashcomb.blinkTimer]"),
+                         [0, True, 0])
+        keys = ["enter", "text:y", "text:x", "text:2", "text:x", "enter", "text:Y"]  # the name prompt
+        b.send(*w.page_keys(keys))
+        self.assertScreen(keys)
+        # the cursor blinks: the screen's class changes at each half of the
+        # PC's 457 ms, on the page's clock, and the hidden half hides it
+        seen = b.js("""
+            const screen = document.getElementById('screen'), seen = [];
+            new MutationObserver(() => seen.push([performance.now(), screen.classList.contains('blink-off'),
+                                                  getComputedStyle(document.getElementById('cursor')).opacity]))
+              .observe(screen, { attributes: true, attributeFilter: ['class'] });
+            window.blinkSeen = seen;
+            return Ashcomb.blinkTimer !== 0;""")
+        self.assertTrue(seen)
+        changes = b.wait(lambda: (lambda s: len(s) >= 4 and s)(b.js("return window.blinkSeen")), 5, "the blink")
+        self.assertEqual([off for _, off, _ in changes[:4]], [changes[0][1], not changes[0][1]] * 2)
+        for when, off, opacity in changes:
+            self.assertEqual(int(when // 228.5) % 2 == 1, off, "out of step at %.1f ms" % when)
+            self.assertEqual(opacity, "0" if off else "1")
+
     def test_whole_character_to_the_downloaded_sheet(self):
         b = self.browser
         keys = ["enter", "text:y", "text:x", "text:2", "text:x", "text:M", "text:2", "enter",

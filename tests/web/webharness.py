@@ -61,7 +61,9 @@ SKIPPED = 77  # ctest's SKIP_RETURN_CODE for these tests
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".woff2": "font/woff2",
+                             ".webmanifest": "application/manifest+json"})
 
     def log_message(self, *args):
         pass
@@ -171,7 +173,7 @@ class Browser:
               [...row.children].map(c => {
                 const s = getComputedStyle(c);
                 const k = c.querySelector('.k');
-                return [c.textContent, s.color, s.backgroundColor, !!k && getComputedStyle(k).animationName === 'blink'];
+                return [c.textContent, s.color, s.backgroundColor, !!k];
               }));""")
         return [None] + [[None] + [tuple(c) for c in row] for row in cells]
 

@@ -1,0 +1,103 @@
+// The page's service worker: it keeps every file of the site in the
+// browser's cache storage, so that the page opens and plays without the
+// network, and can be installed (the manifest).
+//
+// Each build of the site has its own cache, "ashcomb-" and the build's
+// name: tools/build-web writes the name (from the hash of every file) and
+// each file's SHA-256 into the two lines below. A new build's worker fills
+// its cache whole, every file checked against its hash (a file the HTTP
+// cache kept from an older build is fetched again), before it may take
+// over; then it drops the older builds' caches. A page is always answered
+// from one build's cache: the new build takes over once no page of the
+// older one is open, or when the only one is being reloaded (a navigation
+// that would end it): that navigation is answered "load again", which the
+// new build then answers.
+"use strict";
+
+const BUILD = "unbuilt";
+const FILES = {};
+
+const CACHE = "ashcomb-" + BUILD;
+
+self.addEventListener("install", event => event.waitUntil(fill()));
+
+self.addEventListener("activate", event => event.waitUntil(
+  caches.keys().then(names => Promise.all(
+    names.filter(name => name.startsWith("ashcomb-") && name !== CACHE).map(name => caches.delete(name))))));
+
+self.addEventListener("message", event => {
+  if (event.data === "take over") self.skipWaiting();
+});
+
+self.addEventListener("fetch", event => {
+  const request = event.request;
+  if (request.method !== "GET") return;
+  const path = sitePath(request);
+  if (path === null) return;  // not the site's: the network's
+  event.respondWith(answer(request, path));
+});
+
+// The site's file a request asks for ("index.html" for the site's own
+// address), or null.
+function sitePath(request) {
+  const url = new URL(request.url), scope = new URL(self.registration.scope);
+  if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
+  const path = url.pathname.slice(scope.pathname.length) || "index.html";
+  return Object.prototype.hasOwnProperty.call(FILES, path) ? path : null;
+}
+
+async function answer(request, path) {
+  if (request.mode === "navigate" && await handOver()) {
+    return new Response("", { headers: { "Content-Type": "text/html", "Refresh": "0" } });
+  }
+  const cache = await caches.open(CACHE);
+  const kept = await cache.match(new URL(path, self.registration.scope).href);
+  return kept || fetch(request);  // the cache was cleared: the network
+}
+
+// Lets a waiting new build take over when the only page of the site is the
+// one this navigation replaces (the one the player is reloading, in view
+// and focused); true once it has.
+async function handOver() {
+  const waiting = self.registration.waiting;
+  if (!waiting || waiting.state !== "installed") return false;
+  const pages = await self.clients.matchAll({ type: "window" });
+  if (pages.length > 1 || pages.some(page => page.visibilityState !== "visible" || !page.focused)) return false;
+  const activated = new Promise(resolve => {
+    waiting.addEventListener("statechange", () => {
+      if (waiting.state === "activated" || waiting.state === "redundant") resolve(waiting.state === "activated");
+    });
+  });
+  waiting.postMessage("take over");
+  return activated;
+}
+
+// This build's cache, every file in it checked; on any failure the cache
+// is dropped and the install fails (it is tried again on a later visit).
+async function fill() {
+  const cache = await caches.open(CACHE);
+  try {
+    await Promise.all(Object.entries(FILES).map(async ([path, hash]) => {
+      const url = new URL(path, self.registration.scope).href;
+      let file = await fetchChecked(url, hash, "default");
+      if (!file) file = await fetchChecked(url, hash, "reload");
+      if (!file) throw new Error(path + " is not the file of build " + BUILD);
+      await cache.put(url, file);
+    }));
+  } catch (err) {
+    await caches.delete(CACHE);
+    throw err;
+  }
+}
+
+// The file as a response to keep, when its bytes have the hash; else null.
+async function fetchChecked(url, hash, mode) {
+  const response = await fetch(url, { cache: mode });
+  if (!response.ok) return null;
+  const bytes = await response.arrayBuffer();
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  const hex = Array.from(digest, b => b.toString(16).padStart(2, "0")).join("");
+  if (hex !== hash) return null;
+  const type = response.headers.get("Content-Type") || "application/octet-stream";
+  return new Response(bytes, { headers: { "Content-Type": type } });
+}
