@@ -10,14 +10,15 @@
 // over; then it drops the older builds' caches. A page is always answered
 // from one build's cache: the new build takes over once no page of the
 // older one is open, or when the only one is being reloaded (a navigation
-// that would end it): that navigation is answered "load again", which the
-// new build then answers.
+// that ends it): from that navigation on, this worker answers from the new
+// build's cache until the new worker has taken over.
 "use strict";
 
 const BUILD = "unbuilt";
 const FILES = {};
 
 const CACHE = "ashcomb-" + BUILD;
+let serving = CACHE;  // the cache the answers come from
 
 self.addEventListener("install", event => event.waitUntil(fill()));
 
@@ -26,6 +27,7 @@ self.addEventListener("activate", event => event.waitUntil(
     names.filter(name => name.startsWith("ashcomb-") && name !== CACHE).map(name => caches.delete(name))))));
 
 self.addEventListener("message", event => {
+  if (event.data === "cache?") event.ports[0].postMessage(CACHE);
   if (event.data === "take over") self.skipWaiting();
 });
 
@@ -33,43 +35,43 @@ self.addEventListener("fetch", event => {
   const request = event.request;
   if (request.method !== "GET") return;
   const path = sitePath(request);
-  if (path === null) return;  // not the site's: the network's
+  // Not the site's (or not of this build, until a new one is served): the network's.
+  if (path === null || !(Object.prototype.hasOwnProperty.call(FILES, path) || serving !== CACHE)) return;
   event.respondWith(answer(request, path));
 });
 
-// The site's file a request asks for ("index.html" for the site's own
-// address), or null.
+// The path in the site a request asks for ("index.html" for the site's own
+// address), or null for one outside it.
 function sitePath(request) {
   const url = new URL(request.url), scope = new URL(self.registration.scope);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
-  const path = url.pathname.slice(scope.pathname.length) || "index.html";
-  return Object.prototype.hasOwnProperty.call(FILES, path) ? path : null;
+  return url.pathname.slice(scope.pathname.length) || "index.html";
 }
 
 async function answer(request, path) {
-  if (request.mode === "navigate" && await handOver()) {
-    return new Response("", { headers: { "Content-Type": "text/html", "Refresh": "0" } });
-  }
-  const cache = await caches.open(CACHE);
+  if (request.mode === "navigate") await handOver();
+  const cache = await caches.open(serving);
   const kept = await cache.match(new URL(path, self.registration.scope).href);
   return kept || fetch(request);  // the cache was cleared: the network
 }
 
 // Lets a waiting new build take over when the only page of the site is the
-// one this navigation replaces (the one the player is reloading, in view
-// and focused); true once it has.
+// one this navigation replaces (the one the player is reloading: in view
+// and focused); this worker answers from the new build's cache from then on.
 async function handOver() {
   const waiting = self.registration.waiting;
-  if (!waiting || waiting.state !== "installed") return false;
+  if (!waiting || waiting.state !== "installed" || serving !== CACHE) return;
   const pages = await self.clients.matchAll({ type: "window" });
-  if (pages.length > 1 || pages.some(page => page.visibilityState !== "visible" || !page.focused)) return false;
-  const activated = new Promise(resolve => {
-    waiting.addEventListener("statechange", () => {
-      if (waiting.state === "activated" || waiting.state === "redundant") resolve(waiting.state === "activated");
-    });
+  if (pages.length > 1 || pages.some(page => page.visibilityState !== "visible" || !page.focused)) return;
+  const theirs = await new Promise(resolve => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = event => resolve(event.data);
+    waiting.postMessage("cache?", [channel.port2]);
+    setTimeout(() => resolve(null), 1000);
   });
+  if (typeof theirs !== "string" || !(await caches.has(theirs))) return;
+  serving = theirs;
   waiting.postMessage("take over");
-  return activated;
 }
 
 // This build's cache, every file in it checked; on any failure the cache
