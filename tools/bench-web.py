@@ -2,23 +2,37 @@
 """Measures the web page in headless Chromium, on the built site served on
 127.0.0.1 (tools/build-web first):
 
-  - the site's size: the wasm and its JavaScript, the page, the font
+  - the site's size: the wasm and its JavaScript, the page, the font, and
+    all of it as gzip and brotli
   - load to first screen, from the start of navigation to the frame that
     shows the attribute screen, less the start-up sweep's own time
+  - the first visit on a slow line (1.6 Mbit/s down, 150 ms round trip,
+    through the DevTools protocol's network emulation), from a small server
+    here that sends the precompressed files with their Content-Encoding
+    (brotli, and again gzip alone): time to the first screen, the bytes it
+    sent until then and for the whole visit (the service worker's filling of
+    its cache, the manifest and the icons included); then the second visit
+    with the network off
   - key to screen: from the keydown event to the frame that shows the change
     (the character kept in the browser's storage on the way); and the
     keeping's own share: the record's size and its localStorage.setItem
   - CPU while the program waits 5 s for a key (every Chromium process), on
-    a screen without blinking and with the blinking text cursor
+    a screen without blinking and with the blinking text cursor (twice:
+    the figure wanders by a point from run to run)
 
 Not a test: it prints figures. Run:
     /usr/bin/python3 tools/bench-web.py [site-dir]
 """
 
+import hashlib
+import http.server
+import mimetypes
 import os
 import statistics
 import sys
+import threading
 import time
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
@@ -118,6 +132,144 @@ def metric(b, name):
     return 0.0
 
 
+class Counted:
+    """A connection's output, counting the bytes written to it."""
+
+    def __init__(self, out, count):
+        self.out, self.count = out, count
+
+    def write(self, data):
+        self.count(len(data))
+        return self.out.write(data)
+
+    def flush(self):
+        self.out.flush()
+
+    @property
+    def closed(self):
+        return self.out.closed
+
+
+class PackedServer:
+    """The site as a static server with precompressed files sends it: the
+    .br (when allowed and the browser takes it) or .gz beside a file, with
+    its Content-Encoding; an ETag and Cache-Control: no-cache (a browser
+    asks again each time, and gets 304 for what it has). Counts every byte
+    it sends; while down, it answers nothing."""
+
+    TYPES = {".wasm": "application/wasm", ".woff2": "font/woff2", ".webmanifest": "application/manifest+json",
+             ".js": "text/javascript", ".dat": "application/octet-stream"}
+
+    def __init__(self, site):
+        outer = self
+        self.sent, self.down, self.brotli, self.lock = 0, False, True, threading.Lock()
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def setup(self):
+                super().setup()
+                self.wfile = Counted(self.wfile, outer.count)
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                if outer.down:
+                    self.close_connection = True
+                    return
+                rel = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path).lstrip("/") or "index.html"
+                full = os.path.join(site, rel)
+                if ".." in rel.split("/") or not os.path.isfile(full):
+                    self.send_response(404)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                accept = self.headers.get("Accept-Encoding", "")
+                encoding, packed = None, full
+                for name, suffix in (("br", ".br"), ("gzip", ".gz")):
+                    if name in accept and (outer.brotli or name != "br") and os.path.exists(full + suffix):
+                        encoding, packed = name, full + suffix
+                        break
+                with open(packed, "rb") as f:
+                    body = f.read()
+                tag = '"%s"' % hashlib.sha256(body).hexdigest()[:20]
+                fresh = self.headers.get("If-None-Match") == tag
+                self.send_response(304 if fresh else 200)
+                ext = os.path.splitext(rel)[1]
+                self.send_header("Content-Type", self.TYPES_OF.get(ext) or mimetypes.guess_type(rel)[0] or
+                                 "application/octet-stream")
+                self.send_header("ETag", tag)
+                self.send_header("Cache-Control", "no-cache")
+                self.send_header("Vary", "Accept-Encoding")
+                if encoding:
+                    self.send_header("Content-Encoding", encoding)
+                self.send_header("Content-Length", "0" if fresh else str(len(body)))
+                self.end_headers()
+                if not fresh:
+                    self.wfile.write(body)
+
+        Handler.TYPES_OF = self.TYPES
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def count(self, n):
+        with self.lock:
+            self.sent += n
+
+    def url(self, query=""):
+        return "http://127.0.0.1:%d/%s" % (self.port, query)
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+SLOW_LINE = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 0.75e6 / 8}
+
+
+def first_screen(b):
+    b.wait(lambda: b.js("return window.benchProbe && window.benchProbe.firstFrame !== undefined"), 60)
+    return b.js("return window.benchProbe.firstFrame") - SWEEP_MS
+
+
+def worker_ready(b):
+    b.d.set_script_timeout(60)
+    b.d.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[arguments.length - 1]())")
+
+
+def slow_first_visit(brotli):
+    """On a fresh browser: the first visit on the slow line (time to the
+    first screen, bytes sent until then and for the whole visit), and, with
+    brotli, the second visit with the network off (time, bytes)."""
+    server = PackedServer(w.SITE)
+    server.brotli = brotli
+    b = w.Browser()
+    try:
+        b.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+        b.d.execute_cdp_cmd("Network.enable", {})
+        b.d.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_LINE)
+        b.d.get(server.url("index.html?seconds=%d" % w.SECONDS))
+        shown = first_screen(b)
+        at_screen = server.sent
+        worker_ready(b)
+        time.sleep(3)  # the cache filled, the icons fetched
+        visit = server.sent
+        offline = None
+        if brotli:
+            server.down = True
+            b.d.execute_cdp_cmd("Network.emulateNetworkConditions", dict(SLOW_LINE, offline=True))
+            before = server.sent
+            b.d.get(server.url("index.html?seconds=%d" % w.SECONDS))
+            offline = (first_screen(b), server.sent - before,
+                       b.js("return !!navigator.serviceWorker.controller"))
+        return shown, at_screen, visit, offline
+    finally:
+        b.close()
+        server.close()
+
+
 def main():
     reason = w.missing()
     if reason:
@@ -126,9 +278,29 @@ def main():
     size = lambda *names: sum(os.path.getsize(os.path.join(site, n)) for n in names)  # noqa: E731
     code = size("ashcomb.wasm", "ashcomb.js")
     page = size("page.js", "index.html", "ashcomb.css")
-    print("Site: wasm %d B + its JavaScript %d B = %.0f KB; page (HTML, CSS, page.js) %.1f KB; font %.0f KB"
+    packed = lambda name, suffix: size(name + suffix) if os.path.exists(os.path.join(site, name + suffix)) else size(name)  # noqa: E731
+    print("Site: wasm %d B + its JavaScript %d B = %.0f KB; page (HTML, CSS, page.js) %.1f KB; font %.1f KB"
           % (size("ashcomb.wasm"), size("ashcomb.js"), code / 1000, page / 1000,
-             size("fonts/DejaVuSansMono.ttf") / 1000))
+             size("fonts/DejaVuSansMono.woff2") / 1000))
+    files = [os.path.relpath(os.path.join(d, n), site) for d, _, ns in os.walk(site) for n in ns
+             if not n.endswith((".gz", ".br"))]
+    print("Whole site (%d files): %.1f KB; as gzip %.1f KB, as brotli %.1f KB; wasm %.1f KB gzip, %.1f KB brotli"
+          % (len(files), sum(size(f) for f in files) / 1000, sum(packed(f, ".gz") for f in files) / 1000,
+             sum(packed(f, ".br") for f in files) / 1000, packed("ashcomb.wasm", ".gz") / 1000,
+             packed("ashcomb.wasm", ".br") / 1000))
+
+    for brotli in (True, False):
+        runs = [slow_first_visit(brotli) for _ in range(3)]
+        shown = [r[0] for r in runs]
+        print("Slow line (1.6 Mbit/s, 150 ms), first visit, %s: first screen %.0f ms median (%.0f-%.0f, 3 visits), "
+              "the sweep subtracted; %.1f KB sent by then, %.1f KB for the whole visit"
+              % ("brotli" if brotli else "gzip only", statistics.median(shown), min(shown), max(shown),
+                 statistics.median(r[1] for r in runs) / 1000, statistics.median(r[2] for r in runs) / 1000))
+        if brotli:
+            off = [r[3] for r in runs]
+            print("Second visit, network off: first screen %.0f ms median (%.0f-%.0f), %d bytes sent, controlled: %s"
+                  % (statistics.median(o[0] for o in off), min(o[0] for o in off), max(o[0] for o in off),
+                     max(o[1] for o in off), all(o[2] for o in off)))
 
     server = w.Server()
     b = w.Browser()
@@ -137,7 +309,7 @@ def main():
         cpu, main_thread = idle_cpu(b)
         print("For comparison, CPU of an empty page (about:blank) over 5 s: %.2f %% of a core" % cpu)
         b.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
-        loads = []
+        loads = []  # the first from the server, the others from the service worker's cache
         for _ in range(5):
             b.d.get(server.url("?seconds=%d" % w.SECONDS))
             b.wait(lambda: b.js("return window.benchProbe.firstFrame !== undefined"), 15)
@@ -173,9 +345,10 @@ def main():
             b.send(key)
         b.wait(lambda: "Character's Name:" in b.js(
             "return document.getElementById('screen').textContent"), 10)
-        cpu, main_thread = idle_cpu(b)
-        print("CPU while waiting 5 s for a key, name prompt (the cursor blinks): "
-              "%.2f %% of a core, all Chromium processes; page main thread busy %.2f ms/s" % (cpu, main_thread))
+        for _ in range(2):
+            cpu, main_thread = idle_cpu(b)
+            print("CPU while waiting 5 s for a key, name prompt (the cursor blinks): "
+                  "%.2f %% of a core, all Chromium processes; page main thread busy %.2f ms/s" % (cpu, main_thread))
     finally:
         b.close()
         server.close()
