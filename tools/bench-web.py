@@ -10,6 +10,9 @@
     keeping's own share: the record's size and its localStorage.setItem
   - CPU while the program waits 5 s for a key (every Chromium process), on
     a screen without blinking and with the blinking text cursor
+  - the data check: the checker module's size (fetched only for a check),
+    and "Check the data files" to its report, the first time (fetch and
+    compile) and again
 
 Not a test: it prints figures. Run:
     /usr/bin/python3 tools/bench-web.py [site-dir]
@@ -118,6 +121,28 @@ def metric(b, name):
     return 0.0
 
 
+def check_times(b, server, times=5):
+    """Milliseconds from the click on "Check the data files" to the report
+    shown: the first check of each load, on an emptied browser cache (the
+    module fetched and compiled), and the checks after it."""
+    first, again = [], []
+    for _ in range(times):
+        b.d.execute_cdp_cmd("Network.clearBrowserCache", {})
+        b.d.get(server.url("?seconds=%d" % w.SECONDS))
+        b.wait_state("waiting", 15)
+        for into in (first, again, again):
+            into.append(b.d.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                const start = performance.now();
+                new MutationObserver((changes, seen) => {
+                  if (document.body.dataset.check !== "done") return;
+                  seen.disconnect();
+                  done(performance.now() - start);
+                }).observe(document.body, { attributes: true });
+                document.getElementById("check-data").click();"""))
+    return first, again
+
+
 def main():
     reason = w.missing()
     if reason:
@@ -129,6 +154,10 @@ def main():
     print("Site: wasm %d B + its JavaScript %d B = %.0f KB; page (HTML, CSS, page.js) %.1f KB; font %.0f KB"
           % (size("ashcomb.wasm"), size("ashcomb.js"), code / 1000, page / 1000,
              size("fonts/DejaVuSansMono.ttf") / 1000))
+
+    checker = size("ashcomb-check.wasm", "ashcomb-check.js")
+    print("Data checker module (fetched only for a check): wasm %d B + its JavaScript %d B = %.0f KB"
+          % (size("ashcomb-check.wasm"), size("ashcomb-check.js"), checker / 1000))
 
     server = w.Server()
     b = w.Browser()
@@ -176,6 +205,11 @@ def main():
         cpu, main_thread = idle_cpu(b)
         print("CPU while waiting 5 s for a key, name prompt (the cursor blinks): "
               "%.2f %% of a core, all Chromium processes; page main thread busy %.2f ms/s" % (cpu, main_thread))
+
+        first, again = check_times(b, server)
+        print("Check the data files to the report, example data: the first %.0f ms median (%.0f-%.0f; the module "
+              "fetched and compiled, 5 loads), again %.1f ms median (%.1f-%.1f)"
+              % (statistics.median(first), min(first), max(first), statistics.median(again), min(again), max(again)))
     finally:
         b.close()
         server.close()
