@@ -123,8 +123,9 @@ def metric(b, name):
 
 def check_times(b, server, times=5):
     """Milliseconds from the click on "Check the data files" to the report
-    shown: the first check of each load, on an emptied browser cache (the
-    module fetched and compiled), and the checks after it."""
+    shown: the first check of each load, on an emptied HTTP cache (the
+    module fetched again; the browser may keep its compiled code from the
+    load before), and the checks after it in the same page."""
     first, again = [], []
     for _ in range(times):
         b.d.execute_cdp_cmd("Network.clearBrowserCache", {})
@@ -208,7 +209,7 @@ def main():
 
         first, again = check_times(b, server)
         print("Check the data files to the report, example data: the first %.0f ms median (%.0f-%.0f; the module "
-              "fetched and compiled, 5 loads), again %.1f ms median (%.1f-%.1f)"
+              "fetched, 5 loads), again %.1f ms median (%.1f-%.1f)"
               % (statistics.median(first), min(first), max(first), statistics.median(again), min(again), max(again)))
     finally:
         b.close()
