@@ -19,6 +19,9 @@
   - CPU while the program waits 5 s for a key (every Chromium process), on
     a screen without blinking and with the blinking text cursor (twice:
     the figure wanders by a point from run to run)
+  - the data check: the checker module's size (fetched only for a check),
+    and "Check the data files" to its report, the first time (fetch and
+    compile) and again
 
 Not a test: it prints figures. Run:
     /usr/bin/python3 tools/bench-web.py [site-dir]
@@ -142,12 +145,8 @@ class Counted:
         self.count(len(data))
         return self.out.write(data)
 
-    def flush(self):
-        self.out.flush()
-
-    @property
-    def closed(self):
-        return self.out.closed
+    def __getattr__(self, name):
+        return getattr(self.out, name)
 
 
 class PackedServer:
@@ -270,6 +269,29 @@ def slow_first_visit(brotli):
         server.close()
 
 
+def check_times(b, server, times=5):
+    """Milliseconds from the click on "Check the data files" to the report
+    shown: the first check of each load, on an emptied HTTP cache (the
+    module fetched again; the browser may keep its compiled code from the
+    load before), and the checks after it in the same page."""
+    first, again = [], []
+    for _ in range(times):
+        b.d.execute_cdp_cmd("Network.clearBrowserCache", {})
+        b.d.get(server.url("?seconds=%d" % w.SECONDS))
+        b.wait_state("waiting", 15)
+        for into in (first, again, again):
+            into.append(b.d.execute_async_script("""
+                const done = arguments[arguments.length - 1];
+                const start = performance.now();
+                new MutationObserver((changes, seen) => {
+                  if (document.body.dataset.check !== "done") return;
+                  seen.disconnect();
+                  done(performance.now() - start);
+                }).observe(document.body, { attributes: true });
+                document.getElementById("check-data").click();"""))
+    return first, again
+
+
 def main():
     reason = w.missing()
     if reason:
@@ -301,6 +323,10 @@ def main():
             print("Second visit, network off: first screen %.0f ms median (%.0f-%.0f), %d bytes sent, controlled: %s"
                   % (statistics.median(o[0] for o in off), min(o[0] for o in off), max(o[0] for o in off),
                      max(o[1] for o in off), all(o[2] for o in off)))
+
+    checker = size("ashcomb-check.wasm", "ashcomb-check.js")
+    print("Data checker module (fetched only for a check): wasm %d B + its JavaScript %d B = %.0f KB"
+          % (size("ashcomb-check.wasm"), size("ashcomb-check.js"), checker / 1000))
 
     server = w.Server()
     b = w.Browser()
@@ -349,6 +375,11 @@ def main():
             cpu, main_thread = idle_cpu(b)
             print("CPU while waiting 5 s for a key, name prompt (the cursor blinks): "
                   "%.2f %% of a core, all Chromium processes; page main thread busy %.2f ms/s" % (cpu, main_thread))
+
+        first, again = check_times(b, server)
+        print("Check the data files to the report, example data: the first %.0f ms median (%.0f-%.0f; the module "
+              "fetched, 5 loads), again %.1f ms median (%.1f-%.1f)"
+              % (statistics.median(first), min(first), max(first), statistics.median(again), min(again), max(again)))
     finally:
         b.close()
         server.close()

@@ -4,7 +4,8 @@
   - service-worker.js, from src/web/service-worker.js with the build's name
     and every file of the site with its SHA-256 written in: the page's
     cache of the site (the build's name is the hash of all of them, so
-    that a change to any file is a new build);
+    that a change to any file is a new build), and the files it keeps only
+    once the page asks for them;
   - beside each file that compresses, FILE.gz (gzip -9) and FILE.br
     (brotli, where Python's brotli module or the brotli program is at
     hand), for servers that send a precompressed file with its
@@ -25,6 +26,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEMPLATE = os.path.join(HERE, "..", "src", "web", "service-worker.js")
 WORKER = "service-worker.js"
+# Fetched by the page only when asked for (the data checker's module): the
+# service worker keeps them the first time, not with the rest.
+LATER = ("ashcomb-check.js", "ashcomb-check.wasm")
 PACKED = (".gz", ".br")
 # Already compressed: left as they are.
 DENSE = (".woff2", ".png")
@@ -59,7 +63,9 @@ def write_worker(site):
     source, named = re.subn(r'^const BUILD = "[^"\n]*";$', 'const BUILD = "%s";' % build, source, flags=re.M)
     listing = json.dumps(files, indent=2, sort_keys=True)
     source, listed = re.subn(r"^const FILES = \{\};$", lambda m: "const FILES = %s;" % listing, source, flags=re.M)
-    if (named, listed) != (1, 1):
+    later = json.dumps([p for p in LATER if p in files])
+    source, deferred = re.subn(r"^const LATER = \[\];$", lambda m: "const LATER = %s;" % later, source, flags=re.M)
+    if (named, listed, deferred) != (1, 1, 1):
         sys.exit("finish-site: %s lacks the lines for the build's name and files" % TEMPLATE)
     with open(os.path.join(site, WORKER), "w", encoding="utf-8") as f:
         f.write(source)

@@ -1,6 +1,7 @@
-// The data checker's entry: both files, the exit status and the list of
-// rules. The rules are in file_rules.cpp (both files), skill_rules.cpp and
-// career_rules.cpp; the report's format is in report_format.cpp.
+// The data checker's entry: both files, their report and exit status, and
+// the list of rules. The rules are in file_rules.cpp (both files),
+// skill_rules.cpp and career_rules.cpp; the report's format is in
+// report_format.cpp.
 #include "checker/data_check.h"
 
 #include <algorithm>
@@ -11,6 +12,12 @@ namespace ashcomb {
 
 DataCheck checkDataFiles(const std::string& skillPath, const std::string& careerPath, const CheckPlaces& places) {
     return DataCheck{checkSkillFile(skillPath, places), checkCareerFile(careerPath, places)};
+}
+
+DataCheckReport dataCheckReport(const std::string& skillPath, const std::string& careerPath,
+                                const CheckPlaces& places) {
+    const DataCheck check = checkDataFiles(skillPath, careerPath, places);
+    return DataCheckReport{formatDataCheck(check), check.exitStatus()};
 }
 
 int FileCheck::count(Severity s) const {

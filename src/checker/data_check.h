@@ -62,6 +62,16 @@ DataCheck checkDataFiles(const std::string& skillPath, const std::string& career
 // line under each, then one summary line.
 std::string formatDataCheck(const DataCheck& check);
 
+// What `ashcomb --check` prints for the two files, and its exit status: the
+// check and its report in one, for the terminal's --check and the page's
+// checker alike (each names the files as the program opens them).
+struct DataCheckReport {
+    std::string text;
+    int exitStatus = 0;
+};
+DataCheckReport dataCheckReport(const std::string& skillPath, const std::string& careerPath,
+                                const CheckPlaces& places = {});
+
 // Every rule the checker has, with one sentence on what it means.
 struct RuleInfo {
     std::string name;

@@ -1,6 +1,8 @@
 // The data checker's report: one finding as "file:line:column: problem
 // [rule]" with its fix on an indented line under it, then one summary line.
-#include <sstream>
+// Built with string appends, no streams: the page's checker module then
+// carries no stream or locale code.
+#include <string>
 
 #include "checker/data_check.h"
 #include "console/visible_text.h"
@@ -13,13 +15,15 @@ constexpr int kMaxPrintedFindings = 50;  // per file; the summary counts them al
 
 // The file names and the items quoted from the files are shown with their
 // control characters made visible.
-void writeFinding(std::ostream& out, const Finding& f) {
-    out << visibleText(f.file);
-    if (f.line > 0) out << ':' << f.line;
-    if (f.line > 0 && f.column > 0) out << ':' << f.column;
-    out << ": " << (f.severity == Severity::warning ? "warning: " : "") << visibleText(f.problem);
-    if (!f.rule.empty()) out << " [" << f.rule << ']';
-    out << "\n    fix: " << visibleText(f.fix) << '\n';
+void writeFinding(std::string& out, const Finding& f) {
+    out += visibleText(f.file);
+    if (f.line > 0) out += ':' + std::to_string(f.line);
+    if (f.line > 0 && f.column > 0) out += ':' + std::to_string(f.column);
+    out += ": ";
+    if (f.severity == Severity::warning) out += "warning: ";
+    out += visibleText(f.problem);
+    if (!f.rule.empty()) out += " [" + f.rule + ']';
+    out += "\n    fix: " + visibleText(f.fix) + '\n';
 }
 
 std::string counted(int n, const char* unit) { return std::to_string(n) + " " + unit + (n == 1 ? "" : "s"); }
@@ -39,7 +43,7 @@ std::string summary(const FileCheck& fc, const char* unit) {
 }  // namespace
 
 std::string formatDataCheck(const DataCheck& check) {
-    std::ostringstream out;
+    std::string out;
     for (const FileCheck* fc : {&check.skills, &check.careers}) {
         // Where the program stops is always shown, however many come before.
         int shown = 0, left = 0;
@@ -52,11 +56,12 @@ std::string formatDataCheck(const DataCheck& check) {
             }
         }
         if (left > 0)
-            out << visibleText(fc->file) << ": " << left << " more problems are not shown\n"
-                << "    fix: fix the ones above and check again\n";
+            out += visibleText(fc->file) + ": " + std::to_string(left) +
+                   " more problems are not shown\n"
+                   "    fix: fix the ones above and check again\n";
     }
-    out << summary(check.skills, "record") << "; " << summary(check.careers, "career") << ".\n";
-    return out.str();
+    out += summary(check.skills, "record") + "; " + summary(check.careers, "career") + ".\n";
+    return out;
 }
 
 }  // namespace ashcomb

@@ -82,9 +82,9 @@ std::string installedExamples() {
 }
 
 int runDataCheck(std::ostream& out) {
-    DataCheck check = checkDataFiles(kSkillFile, kCareerFile, CheckPlaces{installedExamples()});
-    out << formatDataCheck(check);
-    return check.exitStatus();
+    const DataCheckReport report = dataCheckReport(kSkillFile, kCareerFile, CheckPlaces{installedExamples()});
+    out << report.text;
+    return report.exitStatus;
 }
 
 int listKeptCharacters(std::ostream& out) {

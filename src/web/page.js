@@ -87,6 +87,7 @@ const Ashcomb = {
       this.deliver(Number(button.dataset.press));
     });
     this.buildKeeping();
+    this.buildCheck();
     document.getElementById("new-character").addEventListener("click", () => {
       this.startAudio();
       this.finishEnd();
@@ -95,6 +96,7 @@ const Ashcomb = {
     document.getElementById("example-data").addEventListener("click", () => {
       this.userFiles = {};
       this.reportRuns = 0;
+      this.closeCheck();
       this.showData([]);
       screen.focus();
       this.restart();
@@ -260,7 +262,7 @@ const Ashcomb = {
   // chords.
   forThePage(e) {
     const target = e.target;
-    if (target instanceof Element && target.closest("#controls, #touch-keys button")) return true;
+    if (target instanceof Element && target.closest("#controls, #touch-keys button, #check")) return true;
     return e.altKey && this.accessCodes.has(e.code);
   },
 
@@ -295,7 +297,10 @@ const Ashcomb = {
   pollKey() {
     // A run that reads a key before it has asked for a tone shows a
     // start-up report: a run on usable files begins with the sweep.
-    if (this.runTones >= 0) this.startupReport = this.toneCount === this.runTones;
+    if (this.runTones >= 0) {
+      this.startupReport = this.toneCount === this.runTones;
+      if (this.startupReport && this.reportRuns === 0) this.checkData();  // the first on these files
+    }
     this.runTones = -1;
     if (this.restartPending) { this.restartPending = false; return this.RESTART; }
     return this.queue.length ? this.queue.shift() : this.NO_KEY;
@@ -689,11 +694,14 @@ const Ashcomb = {
     });
   },
 
+  // The data files a run reads: the example set, with the user's over it.
+  async filesInUse() { return Object.assign({}, await this.examples, this.userFiles); },
+
   // Before each run: the working folder of the program's file system holds
   // the data files (the example set or the user's) and nothing else;
   // returns the time of day for the rolls.
   async startRun(fs) {
-    const files = Object.assign({}, await this.examples, this.userFiles);
+    const files = await this.filesInUse();
     await this.startKeeping();
     this.clearAnswers();
     for (const name of fs.readdir(".")) {
@@ -725,7 +733,10 @@ const Ashcomb = {
     input.value = "";
     input.blur();
     document.getElementById("screen").focus();
-    if (taken.length) this.reportRuns = 0;
+    if (taken.length) {
+      this.reportRuns = 0;
+      this.closeCheck();
+    }
     this.showData(ignored, refused);
     if (taken.length) this.restart();
   },
@@ -733,8 +744,7 @@ const Ashcomb = {
   // The status line names the data in use and the files left out. Names
   // come from outside: they are set as text, with control characters shown.
   showData(ignored, refused = []) {
-    const which = name => (this.userFiles[name] ? "your " : "the example ") + name;
-    let text = "Data: " + which("skills.dat") + ", " + which("careers.dat") + ".";
+    let text = "Data: " + this.dataNames() + ".";
     if (ignored.length) {
       text += " Not used (only skills.dat and careers.dat are read): " + ignored.map(shownText).join(", ") + ".";
     }
@@ -744,6 +754,12 @@ const Ashcomb = {
     }
     document.getElementById("status").textContent = text;
     document.getElementById("example-data").hidden = Object.keys(this.userFiles).length === 0;
+  },
+
+  // "your skills.dat, the example careers.dat": the files in use.
+  dataNames(between = ", ") {
+    const which = name => (this.userFiles[name] ? "your " : "the example ") + name;
+    return which("skills.dat") + between + which("careers.dat");
   },
 
   runEnded(status) {
@@ -764,7 +780,7 @@ const Ashcomb = {
       note.textContent = (this.reportRuns > 1 ? "Started again (" + this.reportRuns + " times): the same files, the same report. " : "") +
         "These data files cannot be used: load corrected files, or go back to the example data. " +
         "\u201cStart again\u201d or any key runs them again; " +
-        "ashcomb --check on a computer with the program installed tells what is wrong.";
+        "the data check below tells what is wrong, line by line.";
     } else {
       this.reportRuns = 0;
       button.textContent = "New character";
@@ -789,6 +805,110 @@ const Ashcomb = {
     document.body.dataset.state = "running";
     document.getElementById("screen").focus();
     resolve();
+  },
+
+  // ---- the data check ------------------------------------------------------
+  // "Check the data files", and a start-up report, show what ashcomb --check
+  // prints for the files in use. The checker is a module of its own
+  // (ashcomb-check.js and its wasm, web_check.cpp), loaded the first time a
+  // check is asked for. The report quotes the files: it is set as text.
+  checker: null,          // a promise of the checker's module
+  checkSerial: 0,         // counts the checks asked for and closed; the latest wins
+
+  buildCheck() {
+    document.getElementById("check-data").addEventListener("click", () => this.checkData());
+    document.getElementById("check-copy").addEventListener("click", () => this.copyReport());
+    document.getElementById("check-close").addEventListener("click", () => {
+      this.closeCheck();
+      document.getElementById("check-data").focus();
+    });
+  },
+
+  loadChecker() {
+    if (!this.checker) {
+      this.checker = new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = "ashcomb-check.js";
+        script.onload = () => resolve(AshcombCheck());
+        script.onerror = () => reject(new Error("ashcomb-check.js did not load"));
+        document.head.appendChild(script);
+      }).catch(err => {
+        this.checker = null;  // asked again, it is fetched again
+        throw err;
+      });
+    }
+    return this.checker;
+  },
+
+  // The report on the files (name -> bytes; a file not there is reported
+  // missing), from the checker's checkReport.
+  checkReport(checker, files) {
+    const place = bytes => {
+      if (!bytes) return [0, -1];
+      const at = checker._malloc(Math.max(bytes.length, 1));
+      checker.HEAPU8.set(bytes, at);
+      return [at, bytes.length];
+    };
+    const [skills, skillSize] = place(files["skills.dat"]);
+    const [careers, careerSize] = place(files["careers.dat"]);
+    try {
+      return checker.UTF8ToString(checker._checkReport(skills, skillSize, careers, careerSize));
+    } finally {
+      checker._free(skills);
+      checker._free(careers);
+    }
+  },
+
+  async checkData() {
+    const serial = ++this.checkSerial;
+    const names = this.dataNames(" and ");
+    const about = document.getElementById("check-about");
+    const report = document.getElementById("check-report");
+    document.getElementById("check").hidden = false;
+    document.getElementById("check-actions").hidden = true;
+    document.getElementById("check-copied").textContent = "";
+    report.hidden = true;
+    about.textContent = "Checking " + names + "\u2026";
+    document.body.dataset.check = "running";
+    let text = "";
+    try {
+      const files = await this.filesInUse();
+      text = this.checkReport(await this.loadChecker(), files);
+    } catch (err) {
+      text = "";
+    }
+    if (serial !== this.checkSerial) return;  // closed, or asked again meanwhile
+    if (!text) {
+      about.textContent = "The data check could not run (its files did not load): reload the page and try again.";
+      document.body.dataset.check = "failed";
+      return;
+    }
+    about.textContent = "What ashcomb --check reports on " + names + ":";
+    report.textContent = text;
+    report.hidden = false;
+    document.getElementById("check-actions").hidden = false;
+    document.body.dataset.check = "done";
+  },
+
+  closeCheck() {
+    this.checkSerial++;
+    document.getElementById("check").hidden = true;
+    delete document.body.dataset.check;
+  },
+
+  // The report is selected, and copied where the browser lets the page
+  // write to the clipboard.
+  copyReport() {
+    const report = document.getElementById("check-report");
+    const told = document.getElementById("check-copied");
+    const range = document.createRange();
+    range.selectNodeContents(report);
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    const selected = () => { told.textContent = "Selected: copy it with Ctrl-C (Command-C on a Mac)."; };
+    if (!navigator.clipboard || !navigator.clipboard.writeText) { selected(); return; }
+    navigator.clipboard.writeText(report.textContent).then(() => { told.textContent = "Copied."; }, selected);
   },
 
   // ---- the saved sheet ---------------------------------------------------

@@ -12,10 +12,16 @@
 // older one is open, or when the only one is being reloaded (a navigation
 // that ends it): from that navigation on, this worker answers from the new
 // build's cache until the new worker has taken over.
+//
+// The files the page fetches only when asked (LATER: the data checker's
+// module) are not fetched with the rest, which would double what a first
+// visit costs on a slow line: each is kept, checked as the others, the
+// first time the page asks for it.
 "use strict";
 
 const BUILD = "unbuilt";
 const FILES = {};
+const LATER = [];
 
 const CACHE = "ashcomb-" + BUILD;
 let serving = CACHE;  // the cache the answers come from
@@ -51,8 +57,17 @@ function sitePath(request) {
 async function answer(request, path) {
   if (request.mode === "navigate") await handOver();
   const cache = await caches.open(serving);
-  const kept = await cache.match(new URL(path, self.registration.scope).href);
-  return kept || fetch(request);  // the cache was cleared: the network
+  const url = new URL(path, self.registration.scope).href;
+  const kept = await cache.match(url);
+  if (kept) return kept;
+  if (serving === CACHE && LATER.includes(path)) {
+    // Kept now, if the server still has this build's file; never another's.
+    const file = await fetchChecked(url, FILES[path], "default") || await fetchChecked(url, FILES[path], "reload");
+    if (!file) return new Response("", { status: 503, statusText: "Not this build's file" });
+    await cache.put(url, file.clone());
+    return file;
+  }
+  return fetch(request);  // the cache was cleared: the network
 }
 
 // Lets a waiting new build take over when the only page of the site is the
@@ -79,7 +94,7 @@ async function handOver() {
 async function fill() {
   const cache = await caches.open(CACHE);
   try {
-    await Promise.all(Object.entries(FILES).map(async ([path, hash]) => {
+    await Promise.all(Object.entries(FILES).filter(([path]) => !LATER.includes(path)).map(async ([path, hash]) => {
       const url = new URL(path, self.registration.scope).href;
       let file = await fetchChecked(url, hash, "default");
       if (!file) file = await fetchChecked(url, hash, "reload");

@@ -128,8 +128,11 @@ class Access(w.PageTest):
         from selenium.webdriver.common.keys import Keys
         b.js("document.getElementById('data-files').focus()")
         w.chord(b, [Keys.TAB])
+        self.assertEqual(b.js(outline), ["check-data", "solid", True])
+        w.chord(b, [Keys.TAB])
         self.assertEqual(b.js(outline), ["keys-toggle", "solid", True])
         w.chord(b, [Keys.SPACE])  # the on-screen keys, their field and buttons reached by Tab too
+        w.chord(b, [Keys.SHIFT, Keys.TAB])
         w.chord(b, [Keys.SHIFT, Keys.TAB])
         self.assertEqual(b.js(outline), ["data-files", "solid", True])
         w.chord(b, [Keys.SHIFT, Keys.TAB])
@@ -160,7 +163,9 @@ class Access(w.PageTest):
                             {"width": 640, "height": 400, "deviceScaleFactor": 2, "mobile": False})
         b.open(self.server.url("?seconds=%d" % w.SECONDS))
         b.d.find_element("id", "keys-toggle").click()
-        fits = """const out = [...document.querySelectorAll('#screen .row, #controls > *, #touch-keys > *, #keys-note')]
+        b.d.find_element("id", "check-data").click()  # the report's lines wrap
+        b.wait(lambda: b.js("return document.body.dataset.check") == "done", 15, "the data check")
+        fits = """const out = [...document.querySelectorAll('#screen .row, #controls > *, #touch-keys > *, #keys-note, #check')]
                     .filter(e => e.getClientRects().length)
                     .filter(e => { const r = e.getBoundingClientRect(); return r.left < 0 || r.right > innerWidth; })
                     .map(e => e.id || e.className || e.tagName);
@@ -193,6 +198,10 @@ class Access(w.PageTest):
         b.send(*w.page_keys(["esc"]))
         b.wait_state("ended")
         violations("after the exit screen")
+        b.d.find_element("id", "check-data").click()
+        b.wait(lambda: b.js("return document.body.dataset.check") == "done", 15, "the data check")
+        violations("the data check's report")
+        b.js("document.getElementById('screen').focus()")
         b.send("x")
         b.send(*w.page_keys(TO_THE_SKILLS))
         b.d.refresh()  # the character in progress is offered, with buttons

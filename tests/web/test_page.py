@@ -164,7 +164,8 @@ class Page(w.PageTest):
         b = self.browser
         self.assertScreen([])
         self.assertEqual(b.js("return [...document.querySelectorAll('[accesskey]')].map(e => e.id + ' ' + e.accessKey)"),
-                         ["screen s", "new-character n", "data-files l", "example-data e", "keys-toggle k"])
+                         ["screen s", "new-character n", "data-files l", "example-data e", "check-data d",
+                          "keys-toggle k"])
         self.assertIn("Access keys", b.d.find_element("id", "keys-note").text)
         b.js("""window.seen = [];
                 window.addEventListener('keydown', e => setTimeout(() =>
@@ -242,7 +243,7 @@ class Page(w.PageTest):
         self.assertFalse(hidden)
         self.assertTrue(text.startswith("These data files cannot be used: load corrected files, "
                                         "or go back to the example data."), text)
-        self.assertIn("ashcomb --check", text)
+        self.assertIn("the data check below tells what is wrong", text)
         self.assertEqual(b.d.find_element("id", "new-character").text, "Start again")
         # any key starts again on the same files: the same report, and the
         # note says it is the second time

@@ -116,9 +116,19 @@ class Site(unittest.TestCase):
             return [m ? m.content : '1',
                     getComputedStyle(document.body).getPropertyValue('--test-build').trim() || '1'];""")
 
+    def check_data(self):
+        b = self.browser
+        b.d.find_element("id", "check-data").click()
+        b.wait(lambda: b.js("return document.body.dataset.check") in ("done", "failed"), 15, "the data check")
+        self.assertEqual(b.js("return document.body.dataset.check"), "done")
+
     def test_a_second_visit_without_the_network_plays(self):
         b = self.browser
         self.first_visit()
+        # the checker's module is not fetched with the rest, but kept once used
+        checker = [p for p in self.server.requests if "ashcomb-check" in p]
+        self.assertEqual(checker, [])
+        self.check_data()
         self.offline(True)
         self.server.requests.clear()
         b.open(self.url)
@@ -128,6 +138,7 @@ class Site(unittest.TestCase):
         grid = w.replay(keys, w.example_folder(self))
         b.wait(lambda: not w.differences(b.screen(), grid), 5, "the screen after the keys")
         self.assertEqual(b.js("return document.fonts.check('16px \"DejaVu Sans Mono\"', '\u2554\u263a')"), True)
+        self.check_data()
         self.offline(False)
         self.assertEqual([e for e in b.errors() if "service-worker.js" not in e["message"]], [])
 
