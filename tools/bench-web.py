@@ -18,7 +18,8 @@
     keeping's own share: the record's size and its localStorage.setItem
   - CPU while the program waits 5 s for a key (every Chromium process), on
     a screen without blinking and with the blinking text cursor (twice:
-    the figure wanders by a point from run to run)
+    the figure wanders by a point from run to run); beside an empty page
+    and a bare page that blinks a small box at the same rate
   - the data check: the checker module's size (fetched only for a check),
     and "Check the data files" to its report, the first time (fetch and
     compile) and again
@@ -225,6 +226,13 @@ class PackedServer:
         self.httpd.server_close()
 
 
+# A page of one small box shown and hidden every 228.5 ms, as the blink
+# does: what a frame that changes costs the browser, whatever the page.
+BARE_BLINK = """<!DOCTYPE html><body style="background:#000"><div id="c" style="width:10px;height:2px;background:#aaa"></div>
+<script>const c = document.getElementById("c"); let on = true;
+setInterval(() => { on = !on; c.style.opacity = on ? "1" : "0"; }, 228.5);</script></body>"""
+
+
 SLOW_LINE = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 0.75e6 / 8}
 
 
@@ -334,6 +342,10 @@ def main():
         b.d.get("about:blank")
         cpu, main_thread = idle_cpu(b)
         print("For comparison, CPU of an empty page (about:blank) over 5 s: %.2f %% of a core" % cpu)
+        b.d.get("data:text/html," + urllib.parse.quote(BARE_BLINK))
+        cpu, main_thread = idle_cpu(b)
+        print("For comparison, a bare page that shows and hides a 10 x 2 px box at the blink's rate: "
+              "%.2f %% of a core; its main thread busy %.2f ms/s" % (cpu, main_thread))
         b.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
         loads = []  # the first from the server, the others from the service worker's cache
         for _ in range(5):
