@@ -224,6 +224,30 @@ class Site(unittest.TestCase):
                          '"DejaVu Sans Mono", monospace')
 
 
+    def test_the_first_screen_does_not_wait_for_the_font(self):
+        """With the font held back by the network, the first screen shows
+        at once, in the system's monospace font."""
+        b = w.Browser(page_load_strategy="none")  # the page's load waits for the font
+        self.addCleanup(b.close)
+        b.d.execute_cdp_cmd("Fetch.enable", {"patterns": [{"urlPattern": "*DejaVuSansMono.woff2*"}]})
+        try:
+            b.d.get(self.url)
+            b.wait(lambda: b.js("return document.body && document.body.dataset.state") == "waiting", 15, "the program")
+            self.assertEqual(b.js("return [...document.fonts].map(f => f.status)"), ["loading"])
+            grid = w.replay([], w.example_folder(self))
+            b.wait(lambda: not w.differences(b.screen(), grid), 5, "the first screen")
+            # drawn, not hidden until the font comes: the screen's text has lit pixels
+            import io
+            from PIL import Image
+            box = b.js("const r = document.getElementById('screen').getBoundingClientRect(); "
+                       "return [r.left, r.top, r.right, r.bottom].map(Math.round);")
+            shot = Image.open(io.BytesIO(b.d.get_screenshot_as_png())).convert("L").crop(box)
+            lit = sum(1 for v in shot.getdata() if v > 64)
+            self.assertGreater(lit, 2000, "the screen's text is not drawn")
+        finally:
+            b.d.execute_cdp_cmd("Fetch.disable", {})
+
+
 class Precompressed(unittest.TestCase):
     def test_each_gz_and_br_holds_its_file(self):
         if not os.path.exists(os.path.join(w.SITE, "service-worker.js")):

@@ -91,13 +91,14 @@ class Browser:
     """Headless Chromium with downloads into a folder of its own, and its
     temporary files (it leaves a socket's folder behind) in another."""
 
-    def __init__(self, width=1280, height=800):
+    def __init__(self, width=1280, height=800, page_load_strategy="normal"):
         from selenium import webdriver
         from selenium.webdriver.chrome.options import Options
         from selenium.webdriver.chrome.service import Service
         self.downloads = tempfile.mkdtemp(prefix="ashcomb-web-downloads-")
         self.scratch = tempfile.mkdtemp(prefix="ashcomb-web-browser-")
         o = Options()
+        o.page_load_strategy = page_load_strategy  # "none": commands do not wait for a page's load
         o.add_argument("--headless=new")
         if os.geteuid() == 0:
             o.add_argument("--no-sandbox")
