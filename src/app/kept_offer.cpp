@@ -22,6 +22,7 @@ namespace kept_notes {
 struct Found {
     std::string id;
     KeptRecord record;
+    bool inUse = false;  // another program run keeps it now
 };
 
 // The character's name as the screens show it, in UTF-8: every code as its
@@ -55,14 +56,10 @@ std::string changedFiles(const KeptRecord& r, const KeptHere& here) {
 // The records, newest first (the records stay where they are).
 std::vector<const Found*> newestFirst(const std::vector<Found>& found) {
     std::vector<const Found*> order;
-    for (const Found& f : found) {
-        auto later = [&](const Found* o) {
-            return o->record.changed < f.record.changed || (o->record.changed == f.record.changed && o->id < f.id);
-        };
-        size_t at = 0;
-        while (at < order.size() && !later(order[at])) ++at;
-        order.insert(order.begin() + static_cast<long>(at), &f);
-    }
+    for (const Found& f : found) order.push_back(&f);
+    std::sort(order.begin(), order.end(), [](const Found* a, const Found* b) {
+        return a->record.changed != b->record.changed ? a->record.changed > b->record.changed : a->id > b->id;
+    });
     return order;
 }
 
@@ -216,14 +213,12 @@ std::string keptList(KeptStore& store) {
     std::vector<Found> found;
     std::string unread;
     std::vector<KeptEntry> entries = store.entries();
-    std::vector<std::string> inUse;
     for (KeptEntry& e : entries) {
         std::string why = e.refusal;
         if (why.empty()) {
             KeptReading reading = readKeptRecord(e.bytes);
             if (reading.record) {
-                found.push_back({e.id, std::move(*reading.record)});
-                if (e.inUse) inUse.push_back(e.id);
+                found.push_back({e.id, std::move(*reading.record), e.inUse});
                 continue;
             }
             why = reading.problem;
@@ -233,11 +228,10 @@ std::string keptList(KeptStore& store) {
     std::string text;
     for (const Found* newest : newestFirst(found)) {
         const Found& f = *newest;
-        const bool open = std::find(inUse.begin(), inUse.end(), f.id) != inUse.end();
         text += shownTime(f.record.changed) + "  " +
                 (f.record.characterName.empty() ? "no name yet" : shownName(f.record.characterName)) + ", on " +
                 screenName(f.record.state) + ", begun in " + visibleText(f.record.folder) +
-                (open ? " (open in another program)" : "") + "\n";
+                (f.inUse ? " (open in another program)" : "") + "\n";
     }
     if (text.empty() && unread.empty()) return "No character is kept.\n";
     return text + unread;

@@ -47,6 +47,11 @@ const StateName* stateEntry(State s) {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+void appendHexByte(std::string& out, unsigned char b) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+}
+
 // Printable ASCII as it is, every other byte and '%' as %XX.
 void appendEscaped(std::string& out, std::string_view text) {
     for (unsigned char b : text) {
@@ -54,15 +59,9 @@ void appendEscaped(std::string& out, std::string_view text) {
             out += static_cast<char>(b);
         } else {
             out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
+            appendHexByte(out, b);
         }
     }
-}
-
-void appendHexByte(std::string& out, unsigned char b) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
 }
 
 void appendHex64(std::string& out, std::uint64_t v) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <iterator>
 #include <utility>
 
 #include "console/pc_keyboard.h"
@@ -139,7 +140,7 @@ void Console::restore(const ConsoleState& s) {
 }
 
 void Console::replay(std::vector<std::string> presses) {
-    replay_.assign(presses.begin(), presses.end());
+    replay_.assign(std::make_move_iterator(presses.begin()), std::make_move_iterator(presses.end()));
     replaying_ = true;
 }
 

@@ -86,6 +86,12 @@ std::string refusalOf(int fd, struct stat& st) {
     return "";
 }
 
+// Removes an entry's record and then its lock (while this run still holds it).
+void removeEntry(int dirfd, const std::string& id) {
+    unlinkat(dirfd, (id + kKeptSuffix).c_str(), 0);
+    unlinkat(dirfd, (id + kLockSuffix).c_str(), 0);
+}
+
 // Whether another program run holds the entry's lock.
 bool lockedElsewhere(int dirfd, const std::string& id) {
     int fd = openat(dirfd, (id + kLockSuffix).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -135,8 +141,7 @@ struct KeptFolder::Shared {
             lock.unlock();
             std::string failure;
             if (job.drop) {
-                unlinkat(s->dirfd, (job.id + kKeptSuffix).c_str(), 0);
-                unlinkat(s->dirfd, (job.id + kLockSuffix).c_str(), 0);  // while it is still held
+                removeEntry(s->dirfd, job.id);
                 ::close(job.lockFd);
             } else {
                 failure = writeWhole(s->folder + "/" + job.id + kKeptSuffix, job.bytes);
@@ -369,8 +374,7 @@ void KeptFolder::drop() {
     if (shared_->thread.joinable()) {
         shared_->add(Shared::Job{own_, "", true, lockFd_});
     } else {
-        unlinkat(shared_->dirfd, (own_ + kKeptSuffix).c_str(), 0);
-        unlinkat(shared_->dirfd, (own_ + kLockSuffix).c_str(), 0);
+        removeEntry(shared_->dirfd, own_);
         ::close(lockFd_);
     }
     own_.clear();
@@ -393,8 +397,7 @@ std::string KeptFolder::setAside(const std::string& id) {
 void KeptFolder::discard(const std::string& id) {
     int fd = -1;
     if (!problem_.empty() || !isEntryId(id) || !lockEntry(id, true, fd)) return;
-    unlinkat(shared_->dirfd, (id + kKeptSuffix).c_str(), 0);
-    unlinkat(shared_->dirfd, (id + kLockSuffix).c_str(), 0);
+    removeEntry(shared_->dirfd, id);
     ::close(fd);
 }
 

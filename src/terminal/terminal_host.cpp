@@ -82,6 +82,7 @@ private:
     void draw();
     void fitToWindow();
     void showTooSmall();
+    void endIfTerminated();
     void serviceSignals();
     bool awaitInput(int timeoutMs = -1);
     void waitForInput();
@@ -347,8 +348,13 @@ void TerminalHost::present(const Grid& grid, const CursorState& cursor) {
     if (!tooSmall_) draw();
 }
 
-void TerminalHost::serviceSignals() {
+// Ends the run when a termination signal has come.
+void TerminalHost::endIfTerminated() {
     if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
+}
+
+void TerminalHost::serviceSignals() {
+    endIfTerminated();
     if (started_ && terminal_signals::takeResize()) fitToWindow();
 }
 
@@ -497,9 +503,9 @@ std::string TerminalHost::nextKey(bool wait) {
 }
 
 void TerminalHost::playTone(double hertz, double ticks) {
-    if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
+    endIfTerminated();
     speaker_.play(hertz, ticks);
-    if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
+    endIfTerminated();
 }
 
 // Before the full-screen mode: the lines go where the cursor stands on the
@@ -540,7 +546,7 @@ std::optional<std::string> TerminalHost::showReport(const std::vector<std::strin
 // code the screens know.
 std::string TerminalHost::readReportKey() {
     for (;;) {
-        if (int sig = terminal_signals::pendingTermination()) endRun(Ending::signal, 128 + sig);
+        endIfTerminated();
         if (awaitInput()) break;
     }
     char bytes[64];
