@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "console/pc_keyboard.h"
+
 
 namespace ashcomb {
 
@@ -316,7 +318,7 @@ std::vector<std::string> parsePresses(std::string_view rest) {
             press = std::string(1, static_cast<char>(parseHexByte(form, "presses")));
             if (press[0] == '\0') fail("a malformed key press");
         } else if (form.size() == 3 && form[0] == 'x') {
-            press = std::string(1, '\0') + static_cast<char>(parseHexByte(form.substr(1), "presses"));
+            press = extendedPress(parseHexByte(form.substr(1), "presses"));
         } else if (form.size() >= 3 && form.size() <= 17 && form.size() % 2 == 1 && form[0] == 'b') {
             for (size_t i = 1; i < form.size(); i += 2)
                 press += static_cast<char>(parseHexByte(form.substr(i, 2), "presses"));
@@ -476,7 +478,7 @@ std::string writeKeptRecord(const KeptRecord& r) {
 }
 
 KeptReading readKeptRecord(std::string_view bytes) {
-    if (bytes.size() > kMaxKeptRecordBytes) return {std::nullopt, "it is larger than 64 KB"};
+    if (bytes.size() > kMaxKeptRecordBytes) return {std::nullopt, kKeptRecordTooLarge};
     const std::string_view magic = kMagic;
     const size_t firstEnd = bytes.find('\n');
     const std::string_view first = bytes.substr(0, firstEnd);

@@ -30,6 +30,8 @@ namespace ashcomb {
 constexpr int kKeptRecordVersion = 1;
 // No record is larger: a larger one is neither written nor read.
 constexpr std::size_t kMaxKeptRecordBytes = 64 * 1024;
+// Why a larger one is not read, in the notes.
+constexpr const char* kKeptRecordTooLarge = "it is larger than 64 KB";
 
 struct KeptRecord {
     // What the start-up offer and the list tell of it.

@@ -13,9 +13,6 @@ namespace ashcomb {
 // by this name).
 namespace kept_rules {
 
-constexpr int kTargetTotal = 275;
-constexpr int kRatingLimit = 70;
-
 // Whether the flow has entered `later` by the time it is at `s` (the states
 // are in the order a run first meets them).
 bool atOrAfter(State s, State later) { return static_cast<int>(s) >= static_cast<int>(later); }

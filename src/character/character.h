@@ -10,6 +10,8 @@ namespace ashcomb {
 
 constexpr int kAttributes = 7;      // STR REF INT WIL CON, then MOV DEX
 constexpr int kPrimaryAttributes = 5;
+constexpr int kTargetTotal = 275;  // the points the five primary ratings share
+constexpr int kRatingLimit = 70;   // no rating raised above it
 constexpr int kCategories = 7;      // Mechanical ... Language, Spare
 constexpr int kSpare = 7;
 constexpr int kLanguage = 6;

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include "console/file_path.h"
+
 namespace ashcomb::check {
 
 namespace {
@@ -14,11 +16,6 @@ constexpr int kMaxLineEndReports = 5;  // then one finding for the rest
 bool isFolder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string baseName(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -31,7 +28,7 @@ const Rule cannotRead{"cannot-read",
 
 // The fix that fits the cause: what is in the file's place, or what to change.
 std::string unreadableFix(FileCause cause, const std::string& path, const CheckPlaces& places) {
-    const std::string name = baseName(path);
+    const std::string name = leafName(path);
     switch (cause) {
         case FileCause::fileNotFound:
         case FileCause::pathNotFound: {

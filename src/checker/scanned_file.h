@@ -10,8 +10,6 @@
 
 namespace ashcomb::check {
 
-constexpr char kEndOfText = 26;
-
 enum class LineEnd { crlf, lf, cr, crcrlf, none };
 
 struct Line {

@@ -124,12 +124,6 @@ int placeWithoutReplacing(int folder, const std::string& temporary, const std::s
 
 // How long a named pipe may take nothing before the save gives up on it.
 constexpr int kPipeWaitMs = 2000;
-
-// The name after the last '/'.
-std::string lastStep(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 }  // namespace
 
 // Letters and digits that no one can guess: from the kernel's random source,
@@ -157,25 +151,6 @@ std::string randomLetters(int attempt) {
 // ---- holding -----------------------------------------------------------------
 
 void (*DurableFile::beforeRewriteInPlace)(const std::string&) = nullptr;
-
-DurableFile& DurableFile::operator=(DurableFile&& o) noexcept {
-    if (this != &o) {
-        rollback();  // while its folder is still held
-        folder_ = std::move(o.folder_);
-        temporary_ = std::move(o.temporary_);
-        file_ = std::move(o.file_);
-        pipe_ = std::move(o.pipe_);
-        pending_ = std::move(o.pending_);
-        name_ = std::move(o.name_);
-        target_ = std::move(o.target_);
-        leaf_ = std::move(o.leaf_);
-        device_ = o.device_;
-        inode_ = o.inode_;
-        way_ = o.way_;
-        newNames_ = std::move(o.newNames_);
-    }
-    return *this;
-}
 
 DurableFile DurableFile::hold(const std::string& name, const DurableOptions& options) {
     const std::string where = "opening " + name + " for writing";
@@ -359,7 +334,7 @@ void DurableFile::renameIntoPlace() {
 void DurableFile::placeUnderNewName() {
     const std::string prefix = folderPrefix(target_);
     for (int n = 1;; ++n) {
-        std::string name = n == 1 ? leaf_ : lastStep(newNames_(n));
+        std::string name = n == 1 ? leaf_ : leafName(newNames_(n));
         if (name.empty()) break;
         int placed = placeWithoutReplacing(folder_.get(), temporary_.name(), name);
         if (placed < 0) {

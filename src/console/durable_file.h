@@ -85,7 +85,7 @@ public:
     static DurableFile openStraight(const std::string& name);
 
     DurableFile(DurableFile&&) noexcept = default;
-    DurableFile& operator=(DurableFile&& o) noexcept;
+    DurableFile& operator=(DurableFile&&) = delete;
     ~DurableFile() { rollback(); }
 
     void write(std::string_view bytes);

@@ -17,6 +17,11 @@ std::string folderPrefix(const std::string& path) {
     return directoryOf(path, dir) ? (dir == "/" ? "/" : dir + "/") : "";
 }
 
+std::string leafName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string absolutePath(const std::string& name) {
     if (char* real = realpath(name.c_str(), nullptr)) {
         std::string path = real;

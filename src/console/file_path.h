@@ -1,5 +1,5 @@
-// Paths on the file system: the folder a path names a file in, and the
-// absolute path of a name.
+// Paths on the file system: the folder a path names a file in, the name
+// within it, and the absolute path of a name.
 #pragma once
 
 #include <string>
@@ -13,6 +13,9 @@ bool directoryOf(const std::string& name, std::string& dir);
 // The folder a file is in, with the separator, for names beside it; "" for
 // the current directory.
 std::string folderPrefix(const std::string& path);
+
+// The name after the last '/' (the whole name when there is none).
+std::string leafName(const std::string& path);
 
 // The absolute path of a file that exists (links followed), or of the name
 // in the current directory.

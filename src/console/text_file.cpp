@@ -5,10 +5,6 @@
 
 namespace ashcomb {
 
-namespace {
-constexpr int kEndOfText = 26;  // a DOS end-of-text mark ends the file's text
-}  // namespace
-
 // ---- reading ---------------------------------------------------------------
 
 TextReader TextReader::openForReading(const std::string& name) {
@@ -105,7 +101,7 @@ void TextWriter::printText(const std::string& text, PrintSeparator sep) {
             break;
         case PrintSeparator::nextZone: {
             long next = nextZoneStart(column_);
-            file_.write(std::string(static_cast<size_t>(next - column_), ' '));
+            file_.write(blanks(static_cast<int>(next - column_)));
             column_ = next;
             break;
         }

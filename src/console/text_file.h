@@ -14,6 +14,9 @@
 
 namespace ashcomb {
 
+// A DOS end-of-text mark: it ends a file's text.
+constexpr char kEndOfText = 26;
+
 class TextReader {
 public:
     // Opens an existing file for reading from its start; throws FileFailure.

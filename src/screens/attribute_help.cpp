@@ -9,8 +9,6 @@ namespace {
 
 using PS = PrintSeparator;
 
-constexpr int kTargetTotal = 275;
-constexpr int kRatingLimit = 70;
 
 // A page of lines from row 1, column 1; the last line is not ended, so the
 // cursor waits right after it.

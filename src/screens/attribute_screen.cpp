@@ -9,8 +9,6 @@ namespace {
 
 using PS = PrintSeparator;
 
-constexpr int kTargetTotal = 275;
-constexpr int kRatingLimit = 70;
 constexpr int kFirstAttributeRow = 10;  // row of STR; attribute i is on row 9 + i
 
 constexpr int kHorizontalLine = 196;

@@ -82,7 +82,7 @@ std::string refusalOf(int fd, struct stat& st) {
     if (!S_ISREG(st.st_mode)) return "it is not a plain file";
     if (st.st_uid != geteuid()) return "it belongs to another user";
     if (st.st_mode & (S_IWGRP | S_IWOTH)) return "others can write it";
-    if (static_cast<unsigned long long>(st.st_size) > kMaxKeptRecordBytes) return "it is larger than 64 KB";
+    if (static_cast<unsigned long long>(st.st_size) > kMaxKeptRecordBytes) return kKeptRecordTooLarge;
     return "";
 }
 
@@ -294,7 +294,7 @@ std::vector<KeptEntry> KeptFolder::entries() {
                 if (n < 0) entry.refusal = "it cannot be read (" + errnoText(errno) + ")";
                 if (n <= 0) break;
                 entry.bytes.append(buffer, static_cast<size_t>(n));
-                if (entry.bytes.size() > kMaxKeptRecordBytes) entry.refusal = "it is larger than 64 KB";
+                if (entry.bytes.size() > kMaxKeptRecordBytes) entry.refusal = kKeptRecordTooLarge;
             }
             ::close(fd);
         }

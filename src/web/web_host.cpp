@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/cp437.h"
+#include "console/pc_keyboard.h"
 #include "web/web_keys.h"
 
 // All that the program and the page say to each other, one call each; the
@@ -59,7 +60,7 @@ int encodePress(const std::string& press) {
 }
 
 std::string decodePress(int code) {
-    if (code >= kExtended) return std::string(1, '\0') + static_cast<char>(code - kExtended);
+    if (code >= kExtended) return extendedPress(code - kExtended);
     return std::string(1, static_cast<char>(code));
 }
 

@@ -40,10 +40,11 @@ namespace ashcomb {
 namespace {
 
 // What a call above has to give, read through a buffer that grows to fit
-// up to `limit` bytes; the length alone when it is larger.
+// up to `limit` bytes; the length alone when it is larger. The first try
+// holds a record of the usual size whole.
 template <typename Call>
 int fetchText(Call call, std::string& text, std::size_t limit) {
-    text.assign(256, '\0');
+    text.assign(4096, '\0');
     int length = call(text.data(), static_cast<int>(text.size()));
     if (length >= static_cast<int>(text.size()) && static_cast<std::size_t>(length) <= limit) {
         text.assign(static_cast<std::size_t>(length) + 1, '\0');
@@ -71,7 +72,7 @@ std::vector<KeptEntry> WebKeptStore::entries() {
         const int length = fetchText([&](char* out, int size) { return web_kept_read(e.id.c_str(), out, size); },
                                      e.bytes, kMaxKeptRecordBytes);
         if (length < 0) continue;  // gone since the list was made (another tab): the place is used again
-        e.refusal = static_cast<std::size_t>(length) > kMaxKeptRecordBytes ? "it is larger than 64 KB" : "";
+        e.refusal = static_cast<std::size_t>(length) > kMaxKeptRecordBytes ? kKeptRecordTooLarge : "";
         e.inUse = web_kept_in_use(e.id.c_str()) != 0;
         ++filled;
     }
