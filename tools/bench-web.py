@@ -197,7 +197,7 @@ class PackedServer:
                 fresh = self.headers.get("If-None-Match") == tag
                 self.send_response(304 if fresh else 200)
                 ext = os.path.splitext(rel)[1]
-                self.send_header("Content-Type", self.TYPES_OF.get(ext) or mimetypes.guess_type(rel)[0] or
+                self.send_header("Content-Type", outer.TYPES.get(ext) or mimetypes.guess_type(rel)[0] or
                                  "application/octet-stream")
                 self.send_header("ETag", tag)
                 self.send_header("Cache-Control", "no-cache")
@@ -209,7 +209,6 @@ class PackedServer:
                 if not fresh:
                     self.wfile.write(body)
 
-        Handler.TYPES_OF = self.TYPES
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
@@ -254,7 +253,7 @@ def slow_first_visit(brotli):
     server.brotli = brotli
     b = w.Browser()
     try:
-        b.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+        b.before_scripts(PROBE)
         b.d.execute_cdp_cmd("Network.enable", {})
         b.d.execute_cdp_cmd("Network.emulateNetworkConditions", SLOW_LINE)
         b.d.get(server.url("index.html?seconds=%d" % w.SECONDS))
@@ -346,7 +345,7 @@ def main():
         cpu, main_thread = idle_cpu(b)
         print("For comparison, a bare page that shows and hides a 10 x 2 px box at the blink's rate: "
               "%.2f %% of a core; its main thread busy %.2f ms/s" % (cpu, main_thread))
-        b.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PROBE})
+        b.before_scripts(PROBE)
         loads = []  # the first from the server, the others from the service worker's cache
         for _ in range(5):
             b.d.get(server.url("?seconds=%d" % w.SECONDS))
@@ -381,8 +380,7 @@ def main():
         # the name prompt: the text cursor blinks
         for key in [Keys.ENTER, "y", "x", "2", "x", Keys.ENTER, "Y"]:
             b.send(key)
-        b.wait(lambda: "Character's Name:" in b.js(
-            "return document.getElementById('screen').textContent"), 10)
+        b.wait(lambda: "Character's Name:" in w.screen_text(b), 10)
         for _ in range(2):
             cpu, main_thread = idle_cpu(b)
             print("CPU while waiting 5 s for a key, name prompt (the cursor blinks): "

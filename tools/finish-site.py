@@ -57,7 +57,10 @@ def sha256(path):
 
 def write_worker(site):
     files = {p: sha256(os.path.join(site, p)) for p in site_files(site) if p != WORKER}
-    build = hashlib.sha256("".join("%s %s\n" % item for item in sorted(files.items())).encode()).hexdigest()[:16]
+    # The worker's own code names the build too: a new worker never fills
+    # (or, failing, drops) the cache of the one before.
+    named_by = dict(files, **{WORKER: sha256(TEMPLATE)})
+    build = hashlib.sha256("".join("%s %s\n" % item for item in sorted(named_by.items())).encode()).hexdigest()[:16]
     with open(TEMPLATE, encoding="utf-8") as f:
         source = f.read()
     source, named = re.subn(r'^const BUILD = "[^"\n]*";$', 'const BUILD = "%s";' % build, source, flags=re.M)

@@ -82,7 +82,6 @@ const Ashcomb = {
     document.getElementById("answers").addEventListener("click", e => {
       const button = e.target.closest("button");
       if (!button) return;
-      this.startAudio();
       screen.focus();
       this.deliver(Number(button.dataset.press));
     });
@@ -572,7 +571,8 @@ const Ashcomb = {
   },
 
   // Each character of the text, as the keyboard types it; a character the
-  // code page lacks is left out, as on the terminal.
+  // code page lacks is left out (the terminal hands it over as a key of its
+  // own, which the screens pass by and the file name prompt refuses).
   typeText(text) {
     for (const ch of text.normalize("NFC")) this.typeNamed(ch);
   },

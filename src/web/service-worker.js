@@ -57,12 +57,12 @@ function sitePath(request) {
 async function answer(request, path) {
   if (request.mode === "navigate") await handOver();
   const cache = await caches.open(serving);
-  const url = new URL(path, self.registration.scope).href;
+  const url = fileUrl(path);
   const kept = await cache.match(url);
   if (kept) return kept;
   if (serving === CACHE && LATER.includes(path)) {
     // Kept now, if the server still has this build's file; never another's.
-    const file = await fetchChecked(url, FILES[path], "default") || await fetchChecked(url, FILES[path], "reload");
+    const file = await fetchBuildFile(path);
     if (!file) return new Response("", { status: 503, statusText: "Not this build's file" });
     await cache.put(url, file.clone());
     return file;
@@ -94,17 +94,27 @@ async function handOver() {
 async function fill() {
   const cache = await caches.open(CACHE);
   try {
-    await Promise.all(Object.entries(FILES).filter(([path]) => !LATER.includes(path)).map(async ([path, hash]) => {
-      const url = new URL(path, self.registration.scope).href;
-      let file = await fetchChecked(url, hash, "default");
-      if (!file) file = await fetchChecked(url, hash, "reload");
+    await Promise.all(Object.keys(FILES).filter(path => !LATER.includes(path)).map(async path => {
+      const file = await fetchBuildFile(path);
       if (!file) throw new Error(path + " is not the file of build " + BUILD);
-      await cache.put(url, file);
+      await cache.put(fileUrl(path), file);
     }));
   } catch (err) {
     await caches.delete(CACHE);
     throw err;
   }
+}
+
+// A file of the site by its path, as the cache names it.
+function fileUrl(path) {
+  return new URL(path, self.registration.scope).href;
+}
+
+// This build's file at path, from the browser's HTTP cache or else from the
+// server itself; null when neither has this build's bytes.
+async function fetchBuildFile(path) {
+  const url = fileUrl(path);
+  return await fetchChecked(url, FILES[path], "default") || await fetchChecked(url, FILES[path], "reload");
 }
 
 // The file as a response to keep, when its bytes have the hash; else null.

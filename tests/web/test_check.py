@@ -18,12 +18,6 @@ import webharness as w  # noqa: E402
 ASHCOMB = os.path.join(w.BUILD_DIR, "ashcomb")
 CHECKER = ("ashcomb-check.js", "ashcomb-check.wasm")
 
-VIOLATIONS = """
-window.cspViolations = [];
-document.addEventListener("securitypolicyviolation", e =>
-  window.cspViolations.push([e.effectiveDirective, e.blockedURI, e.sample]));
-"""
-
 REPORT = "return document.getElementById('check-report').textContent"
 ABOUT = "return document.getElementById('check-about').textContent"
 
@@ -38,7 +32,7 @@ class Check(w.PageTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.browser.before_scripts(VIOLATIONS)
+        cls.browser.before_scripts(w.CSP_VIOLATIONS)
 
     def setUp(self):
         if not os.path.exists(ASHCOMB):
@@ -74,9 +68,7 @@ class Check(w.PageTest):
         return sorted(n.rsplit("/", 1)[1] for n in names if n.rsplit("/", 1)[1] in CHECKER)
 
     def wait_check(self):
-        self.browser.wait(lambda: self.browser.js("return document.body.dataset.check") in ("done", "failed"),
-                          15, "the data check")
-        self.assertEqual(self.browser.js("return document.body.dataset.check"), "done")
+        w.wait_check(self, self.browser)
 
     def test_refused_files_show_the_check_report_as_text(self):
         b = self.browser

@@ -119,8 +119,7 @@ class Site(unittest.TestCase):
     def check_data(self):
         b = self.browser
         b.d.find_element("id", "check-data").click()
-        b.wait(lambda: b.js("return document.body.dataset.check") in ("done", "failed"), 15, "the data check")
-        self.assertEqual(b.js("return document.body.dataset.check"), "done")
+        w.wait_check(self, b)
 
     def test_a_second_visit_without_the_network_plays(self):
         b = self.browser

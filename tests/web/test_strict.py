@@ -12,13 +12,6 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webharness as w  # noqa: E402
 
-# Before the page's own scripts: every CSP violation the page reports.
-VIOLATIONS = """
-window.cspViolations = [];
-document.addEventListener("securitypolicyviolation", e =>
-  window.cspViolations.push([e.effectiveDirective, e.blockedURI, e.sample]));
-"""
-
 MB = 1 << 20
 
 
@@ -27,7 +20,7 @@ class Strict(w.PageTest):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.browser.before_scripts(VIOLATIONS)
+        cls.browser.before_scripts(w.CSP_VIOLATIONS)
 
     def setUp(self):
         self.browser.open(self.server.url("?seconds=%d" % w.SECONDS))

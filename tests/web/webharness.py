@@ -309,6 +309,21 @@ def chord(b, keys):
     chain.perform()
 
 
+# Before the page's own scripts (Browser.before_scripts): every CSP
+# violation the page reports, in window.cspViolations.
+CSP_VIOLATIONS = """
+window.cspViolations = [];
+document.addEventListener("securitypolicyviolation", e =>
+  window.cspViolations.push([e.effectiveDirective, e.blockedURI, e.sample]));
+"""
+
+
+def wait_check(test, b):
+    """Waits for the page's data check to end, and asserts it ran."""
+    b.wait(lambda: b.js("return document.body.dataset.check") in ("done", "failed"), 15, "the data check")
+    test.assertEqual(b.js("return document.body.dataset.check"), "done")
+
+
 def screen_text(b):
     return b.js("return [...document.querySelectorAll('#screen .row')].map(r => r.textContent).join('\\n')")
 
