@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/keeper.h"
-#include "app/kept_record.h"
+#include "keeping/keeper.h"
+#include "keeping/kept_record.h"
 #include "app/program.h"
 
 using namespace ashcomb;

@@ -1,7 +1,7 @@
 // The skill and career tables on small fixture files, the record operations
 // and the rounding helpers.
 #include "character/character.h"
-#include "console/file_failure.h"
+#include "files/file_failure.h"
 #include "data/career_table.h"
 #include "data/skill_table.h"
 #include "test_support.h"

@@ -22,7 +22,7 @@
 #include <optional>
 #include <thread>
 
-#include "console/durable_file.h"
+#include "files/durable_file.h"
 #include "file_system_fixture.h"
 
 // The test program's own fsync and renameat2, in place of the C library's.

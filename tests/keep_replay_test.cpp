@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <map>
 
-#include "app/keeper.h"
+#include "keeping/keeper.h"
 #include "app/program.h"
 #include "random_keys.h"
 #include "support/memory_store.h"

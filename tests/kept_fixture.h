@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/kept_record.h"
+#include "keeping/kept_record.h"
 #include "skill_fixture.h"
 
 namespace ashcomb::test {

@@ -16,7 +16,7 @@
 #include <regex>
 #include <set>
 
-#include "app/kept_record.h"
+#include "keeping/kept_record.h"
 #include "kept_fixture.h"
 
 namespace ashcomb {

@@ -4,7 +4,7 @@
 // built on other data files is named with the file that changed and stays,
 // and records that do not read back or break the rules are set aside with a
 // note. A run keeps its character from its first key until Esc or a save.
-#include "app/kept_offer.h"
+#include "keeping/kept_offer.h"
 
 #include <csignal>
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks that each folder of src/ includes only what its layer may use.
 
-The program is built in layers: the console at the bottom, the hosts and
+The program is built in layers: the files (the durable replace, the
+kernel's link rule) at the bottom, the console above them, the hosts and
 the checker at the top. A folder may include its own headers and those of
 the folders listed for it below, and the system headers of a host (curses,
 ALSA, Emscripten) stand only in that host's folder. Exit status 1, with each
@@ -18,15 +19,17 @@ SRC = os.path.join(TREE, "src")
 
 # What each folder may include besides itself (see README, Development).
 MAY_INCLUDE = {
-    "console": set(),
-    "data": {"console"},
-    "character": {"console", "data"},
-    "screens": {"console", "data", "character"},
-    "sheet": {"console", "data", "character", "screens"},
-    "app": {"console", "data", "character", "screens", "sheet"},
-    "checker": {"console", "data", "character"},
-    "terminal": {"console", "data", "character", "screens", "sheet", "app", "checker"},
-    "web": {"console", "data", "character", "screens", "sheet", "app", "checker"},
+    "files": set(),
+    "console": {"files"},
+    "data": {"files", "console"},
+    "character": {"files", "console", "data"},
+    "screens": {"files", "console", "data", "character"},
+    "sheet": {"files", "console", "data", "character", "screens"},
+    "keeping": {"files", "console", "data", "character", "screens"},
+    "app": {"files", "console", "data", "character", "screens", "sheet", "keeping"},
+    "checker": {"files", "console", "data", "character"},
+    "terminal": {"files", "console", "data", "character", "screens", "sheet", "keeping", "app", "checker"},
+    "web": {"files", "console", "data", "character", "screens", "sheet", "keeping", "app", "checker"},
 }
 
 # System headers that belong to one host only.

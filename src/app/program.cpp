@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "app/fatal.h"
-#include "app/kept_offer.h"
-#include "app/keeper.h"
+#include "keeping/kept_offer.h"
+#include "keeping/keeper.h"
 #include "character/keys.h"
-#include "console/file_failure.h"
-#include "console/file_path.h"
+#include "files/file_failure.h"
+#include "files/file_path.h"
 #include "screens/screens.h"
 #include "sheet/rescue.h"
 #include "sheet/save.h"

@@ -12,7 +12,7 @@ long seedFromTimeOfDay(long secondsSinceMidnight);
 class Keeper;
 class KeptStore;
 
-// Keeping the character in progress (app/keeper.h): the store, none for a
+// Keeping the character in progress (keeping/keeper.h): the store, none for a
 // run that keeps nothing; and whether start-up goes straight on with the
 // newest character kept in this folder, without a question; and the
 // command that lists every kept character ("": the host has none).

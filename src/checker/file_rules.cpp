@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "console/file_path.h"
+#include "files/file_path.h"
 
 namespace ashcomb::check {
 

@@ -72,7 +72,7 @@ public:
 
     // Tells `pressed` of every key press handed out (replayed ones too) and
     // `waiting` of every wait for the host's next press, once the screen is
-    // shown (app/keeper.h keeps the character in progress through them).
+    // shown (keeping/keeper.h keeps the character in progress through them).
     void watch(std::function<void(const std::string&)> pressed, std::function<void()> waiting);
 
     // Hands a report or a question before anything was shown to the host

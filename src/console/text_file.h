@@ -1,6 +1,6 @@
 // The console's sequential text files: items read one at a time, and print
 // items written with the file's own print column (console/print_format.h).
-// A failure throws FileFailure (console/file_failure.h).
+// A failure throws FileFailure (files/file_failure.h).
 #pragma once
 
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "console/durable_file.h"
-#include "console/file_failure.h"
+#include "files/durable_file.h"
+#include "files/file_failure.h"
 #include "console/print_format.h"
 
 namespace ashcomb {
@@ -42,7 +42,7 @@ private:
 // go on past column 80.
 class TextWriter {
 public:
-    // Writes to the file held (console/durable_file.h), from column 1.
+    // Writes to the file held (files/durable_file.h), from column 1.
     explicit TextWriter(DurableFile file) : file_(std::move(file)) {}
     // Creates the file, or empties an existing one, and writes it straight;
     // throws FileFailure.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "console/file_path.h"
+#include "files/file_path.h"
 #include "sheet/character_sheet.h"
 
 namespace ashcomb {

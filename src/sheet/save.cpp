@@ -4,7 +4,7 @@
 
 #include "character/keys.h"
 #include "console/file_name.h"
-#include "console/file_path.h"
+#include "files/file_path.h"
 #include "data/career_table.h"
 #include "data/skill_table.h"
 #include "sheet/character_sheet.h"

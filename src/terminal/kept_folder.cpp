@@ -20,9 +20,9 @@
 #include <thread>
 
 #include "console/visible_text.h"
-#include "app/kept_record.h"
-#include "console/durable_file.h"
-#include "console/file_failure.h"
+#include "keeping/kept_record.h"
+#include "files/durable_file.h"
+#include "files/file_failure.h"
 
 namespace ashcomb {
 

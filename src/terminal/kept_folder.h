@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "app/kept_store.h"
+#include "keeping/kept_store.h"
 
 namespace ashcomb {
 

@@ -351,7 +351,7 @@ const Ashcomb = {
 
   // ---- the character in progress, kept in the browser's storage -----------
   // One localStorage item per kept character, "ashcomb.kept." and its id,
-  // holding the program's record as text (app/kept_record.h), and beside
+  // holding the program's record as text (keeping/kept_record.h), and beside
   // it "ashcomb.owner." and the id, naming the tab that has it open. Each
   // tab holds a Web Lock, "ashcomb-tab-" and its own id, for as long as it
   // lives (the browser lets go of it however the tab ends), so an entry

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/kept_record.h"
+#include "keeping/kept_record.h"
 
 // The page's side is in page.js (Ashcomb.kept*). Strings come back through
 // a buffer of the caller's: each call returns the length in bytes of what

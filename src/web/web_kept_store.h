@@ -9,7 +9,7 @@
 // keeping nothing.
 #pragma once
 
-#include "app/kept_store.h"
+#include "keeping/kept_store.h"
 
 namespace ashcomb {
 

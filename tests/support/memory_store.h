@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/kept_store.h"
+#include "keeping/kept_store.h"
 
 namespace ashcomb {
 

@@ -1,4 +1,4 @@
-// Where the records of characters in progress are kept (app/kept_record.h):
+// Where the records of characters in progress are kept (keeping/kept_record.h):
 // a folder of the user's own on the terminal (terminal/kept_folder.h), the
 // browser's storage in the page (web/web_kept_store.h), memory in the tests. Each record is an
 // entry with a name of the store's choosing; the store holds the records of

@@ -1,4 +1,4 @@
-#include "console/durable_file.h"
+#include "files/durable_file.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -13,7 +13,8 @@
 #endif
 #include <unistd.h>
 
-#include "console/file_path.h"
+#include "files/file_path.h"
+#include "files/renameat2_compat.h"
 
 namespace ashcomb {
 

@@ -1,4 +1,4 @@
-#include "app/keeper.h"
+#include "keeping/keeper.h"
 
 #include <utility>
 

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "app/kept_record.h"
-#include "app/kept_store.h"
+#include "keeping/kept_record.h"
+#include "keeping/kept_store.h"
 #include "screens/game.h"
 
 namespace ashcomb {

@@ -1,4 +1,4 @@
-#include "console/file_path.h"
+#include "files/file_path.h"
 
 #include <cstdlib>
 #include <unistd.h>

@@ -3,11 +3,11 @@
 // guess; write() adds bytes to it; commit() makes it the named file, on the
 // disk, folder and all; rollback() removes it and leaves the named file as
 // it was, and so does a DurableFile destroyed without a successful commit().
-// A failure throws FileFailure (console/file_failure.h).
+// A failure throws FileFailure (files/file_failure.h).
 //
 // The name is followed to its place as the kernel would follow it, links
 // in shared folders refused where the kernel's rule refuses them
-// (console/file_place.h); everything after is done in the folder found.
+// (files/file_place.h); everything after is done in the folder found.
 // How the named file is replaced is decided once, in hold(), from what
 // stands at the name:
 // - nothing: the finished temporary file is renamed to the name;
@@ -39,8 +39,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/file_failure.h"
-#include "console/file_place.h"
+#include "files/file_failure.h"
+#include "files/file_place.h"
 
 namespace ashcomb {
 

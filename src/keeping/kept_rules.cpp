@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/kept_record.h"
+#include "keeping/kept_record.h"
 #include "screens/prerequisite.h"
 
 namespace ashcomb {

@@ -1,11 +1,11 @@
-#include "console/file_place.h"
+#include "files/file_place.h"
 
 #include <cerrno>
 #include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "console/file_failure.h"
+#include "files/file_failure.h"
 
 namespace ashcomb {
 

@@ -1,4 +1,4 @@
-#include "app/kept_offer.h"
+#include "keeping/kept_offer.h"
 
 #include <algorithm>
 #include <array>

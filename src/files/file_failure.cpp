@@ -1,9 +1,9 @@
-#include "console/file_failure.h"
+#include "files/file_failure.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "console/file_path.h"
+#include "files/file_path.h"
 
 namespace ashcomb {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "app/kept_record.h"
-#include "app/kept_store.h"
+#include "keeping/kept_record.h"
+#include "keeping/kept_store.h"
 
 namespace ashcomb {
 

@@ -1,4 +1,4 @@
-#include "app/kept_record.h"
+#include "keeping/kept_record.h"
 
 #include <algorithm>
 #include <charconv>
