@@ -1,6 +1,6 @@
 // The browser's key table: the console's presses for the keys and modifiers
 // of browser key events, the same presses the terminal host makes for the
-// same keys. The page looks an event up in it as it comes (page.js); the
+// same keys. The page looks an event up in it as it comes (page/keyboard.js); the
 // browser tests press the keys.
 #include <gtest/gtest.h>
 

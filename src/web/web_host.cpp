@@ -10,7 +10,8 @@
 #include "web/web_keys.h"
 
 // All that the program and the page say to each other, one call each; the
-// page's side is in page.js (the global Ashcomb object). The calls that read
+// page's side is in page/ (the global Ashcomb object, put together in
+// page/main.js). The calls that read
 // or write files are handed the module's file system (FS). The waits that
 // suspend the program are the EM_ASYNC_JS ones (tools/check-web-asyncify.py
 // names them).

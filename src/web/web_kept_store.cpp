@@ -6,7 +6,7 @@
 
 #include "keeping/kept_record.h"
 
-// The page's side is in page.js (Ashcomb.kept*). Strings come back through
+// The page's side is in page/keeping.js (Ashcomb.kept*). Strings come back through
 // a buffer of the caller's: each call returns the length in bytes of what
 // it has to give (-1: nothing), and writes it only when it fits.
 

@@ -2,7 +2,7 @@
 // per character in progress ("ashcomb.kept." and its id), the record
 // written whole after every key by a synchronous setItem (the browser holds
 // it from then on, so a reload, a closed or a crashed tab loses at most the
-// key in flight). The page's side (page.js, the kept* methods) names the
+// key in flight). The page's side (page/keeping.js, the kept* methods) names the
 // entries another tab of the page has open (each tab holds a Web Lock for
 // its life, which the browser lets go of however the tab ends), and tells
 // the player once when the browser refuses its storage; the run plays on

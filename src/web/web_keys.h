@@ -1,7 +1,7 @@
 // What a browser key event becomes on the console: the same key presses the
 // terminal host makes, from the same table (console/pc_keyboard.h). The
 // browser host hands the whole table to the page once; the page looks each
-// keydown up in it (page.js, pressFor) and keeps for itself only the keys
+// keydown up in it (page/keyboard.js, pressFor) and keeps for itself only the keys
 // found there, so that the browser's own shortcuts (Ctrl-C to copy, Alt-Left
 // to go back ...) still work.
 #pragma once
