@@ -69,11 +69,15 @@ State runState(Game& g, State state) {
 }
 }  // namespace
 
+// The one place in the core that catches the ways a host may end a run from
+// inside a wait (console/host.h): both go on to the host's main.
 int runScreenFlow(Game& g, State state, Keeper* keeper) {
     while (state != State::end) {
         if (keeper) keeper->enter(g, state);
         try {
             state = runState(g, state);
+        } catch (const RunRestarted&) {
+            throw;  // the player asked for a new run: nothing to rescue, the kept record stays
         } catch (const TerminalEnded& ended) {
             // The flag of the signal has been seen; the handler wrote nothing.
             if (cutOff(ended.status) && characterBuilt(state)) {

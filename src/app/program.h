@@ -32,11 +32,13 @@ constexpr int kNothingToContinueStatus = 1;
 int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome = nullptr,
                const KeepingOptions& keeping = {});
 
-// Drives the states from `start` to the end; returns the exit status. When
-// a hang-up, a terminate signal or the terminal going away (TerminalEnded)
-// cuts the run off once the attributes are accepted, the character is first
-// kept in a rescue file (sheet/rescue.h), named in g.outcome. The keeper,
-// when given, takes a checkpoint at each state.
+// Drives the states from `start` to the end; returns the exit status. The
+// host's ways out of a run (console/host.h) are thrown on to the caller:
+// when a hang-up, a terminate signal or the terminal going away
+// (TerminalEnded) cuts the run off once the attributes are accepted, the
+// character is first kept in a rescue file (sheet/rescue.h), named in
+// g.outcome; a restart (RunRestarted) passes untouched. The keeper, when
+// given, takes a checkpoint at each state.
 int runScreenFlow(Game& g, State start, Keeper* keeper = nullptr);
 
 State runExitScreen(Game& g);

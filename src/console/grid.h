@@ -10,6 +10,11 @@ constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr int kTextRows = 24;  // rows 1-24 clear and scroll; row 25 never moves
 
+// The PC's blink, for every host that blinks cells itself: a blinking cell
+// is shown for the first half of every period and hidden for the second
+// (16 frames on and 16 off at 70 Hz).
+constexpr int kBlinkPeriodMs = 457;
+
 struct Cell {
     std::uint8_t code = ' ';  // CP437 character code
     std::uint8_t fg = 7;      // 0-15

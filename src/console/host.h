@@ -20,14 +20,29 @@ namespace ashcomb {
 // the program runs in closed.
 constexpr int kInputEndedStatus = 3;
 
-// Thrown by a host's key reading and tones when the run must end at once: a
-// termination signal came or the terminal went away. status is the exit
-// status (kInputEndedStatus, or 128 + n for signal n). The driver may still
-// write files on its way out; main returns the status once the host has
-// given the terminal back.
+// ---- the ways out of a run --------------------------------------------------
+// A run ends when the screens reach the end (runProgram returns its status)
+// or when the host ends it from inside a wait: nextKey and playTone may
+// throw one of the two below, and nothing else of the host's throws through
+// the program. The one place in the core that catches them is the screen
+// flow (app/program.cpp, runScreenFlow); everything else lets them pass, and
+// each host's main catches its own.
+
+// The run must end at once: a termination signal came or the terminal went
+// away (the terminal host). status is the exit status (kInputEndedStatus, or
+// 128 + n for signal n). The screen flow first keeps a character cut off by
+// a hang-up, a terminate signal or the terminal going away in a rescue file
+// (and may still write other files), then throws it on; main returns the
+// status once the host has given the terminal back.
 struct TerminalEnded {
     int status;
 };
+
+// The run is abandoned for a new one on other data files (the page, when the
+// player loads them or goes back to the example files). The screen flow
+// lets it pass untouched: no rescue, and a kept character stays kept for the
+// next start-up's offer; the host's main starts the next run.
+struct RunRestarted {};
 
 // A tone's length is given in the PC's clock ticks, 18.2 to the second.
 constexpr double kTicksPerSecond = 18.2;

@@ -499,4 +499,13 @@ KeptReading readKeptRecord(std::string_view bytes) {
     }
 }
 
+int keptRecordVersion(std::string_view bytes) {
+    const std::string_view magic = kMagic;
+    if (bytes.substr(0, magic.size()) != magic) return 0;
+    const std::string_view digits = bytes.substr(magic.size(), bytes.find('\n') - magic.size());
+    int version = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), version);
+    return error == std::errc() && end == digits.data() + digits.size() && version > 0 ? version : 0;
+}
+
 }  // namespace ashcomb

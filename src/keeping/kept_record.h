@@ -63,6 +63,11 @@ struct KeptReading {
 // its form, nothing before or after.
 KeptReading readKeptRecord(std::string_view bytes);
 
+// The version a record's first line names (kKeptRecordVersion in this
+// program's own records), or 0 when it is no record of this program's: a
+// store shared with later versions leaves theirs alone.
+int keptRecordVersion(std::string_view bytes);
+
 // Why the record may not be continued on these data files, or "" when it
 // may: values the data files or the rules do not allow. The identity of the
 // data files and the folder are the caller's to compare.

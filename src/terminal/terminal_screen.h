@@ -18,10 +18,9 @@ namespace ashcomb {
 // A string capability of the terminal's description; empty when it has none.
 std::string capability(const char* name);
 
-// The PC's blink: shown for the first half of every period (16 frames on
-// and 16 off at 70 Hz, as the page blinks), its phase the clock's time
-// modulo the period, so that everything blinks together.
-constexpr std::chrono::microseconds kBlinkPeriod{457000};
+// The PC's blink (console/grid.h, as the page blinks), its phase the
+// clock's time modulo the period, so that everything blinks together.
+constexpr std::chrono::microseconds kBlinkPeriod = std::chrono::milliseconds(kBlinkPeriodMs);
 bool blinkShownAt(std::chrono::steady_clock::time_point now);
 // How long until the blink changes, rounded up to whole milliseconds.
 int millisecondsUntilBlinkChange(std::chrono::steady_clock::time_point now);

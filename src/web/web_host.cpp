@@ -1,80 +1,41 @@
 #include "web/web_host.h"
 
-#include <emscripten.h>
-
 #include <array>
 #include <cstdint>
 
 #include "console/cp437.h"
 #include "console/pc_keyboard.h"
+#include "web/page_calls.h"
 #include "web/web_keys.h"
-
-// All that the program and the page say to each other, one call each; the
-// page's side is in page/ (the global Ashcomb object, put together in
-// page/main.js). The calls that read
-// or write files are handed the module's file system (FS). The waits that
-// suspend the program are the EM_ASYNC_JS ones (tools/check-web-asyncify.py
-// names them).
-
-EM_JS(void, web_define_glyph, (int code, int codepoint), { Ashcomb.defineGlyph(code, codepoint); });
-
-EM_JS(void, web_define_key, (const char* key, int modifiers, int press), {
-    Ashcomb.defineKey(UTF8ToString(key), modifiers, press);
-});
-
-// cells: four bytes a cell (code, colour, background, blink), row by row.
-EM_JS(void, web_present, (const std::uint8_t* cells, int size, int row, int col, int visible), {
-    Ashcomb.present(HEAPU8.subarray(cells, cells + size), row, col, visible);
-});
-
-// A queued press (see encodePress), -1 when none, -2 when the run must
-// start again.
-EM_JS(int, web_poll_key, (), { return Ashcomb.pollKey(); });
-
-EM_ASYNC_JS(int, web_wait_key, (), { return await Ashcomb.waitKey(); });
-
-// Schedules a tone; returns the milliseconds until it starts.
-EM_JS(double, web_tone, (double hertz, double seconds), { return Ashcomb.tone(hertz, seconds); });
-
-EM_ASYNC_JS(void, web_sleep, (double milliseconds), { await Ashcomb.sleep(milliseconds); });
-
-EM_ASYNC_JS(int, web_start_run, (), { return await Ashcomb.startRun(FS); });
-
-// A button beside the screen until the next key press: label, and the
-// press it sends (as web_poll_key gives it).
-EM_JS(void, web_report_answer, (const char* label, int press), { Ashcomb.reportAnswer(UTF8ToString(label), press); });
-
-EM_JS(void, web_file_saved, (const char* path), { Ashcomb.fileSaved(FS, UTF8ToString(path)); });
-
-EM_ASYNC_JS(void, web_end_run, (int status), { await Ashcomb.runEnded(status); });
 
 namespace ashcomb {
 
 namespace {
 
-constexpr int kExtended = 256;  // a press of code 0 and scan code s is 256 + s
-constexpr int kNoKey = -1, kRestart = -2;
+using page::kExtendedPress, page::kNoKey, page::kRestart;
 
 int encodePress(const std::string& press) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(press[i]); };
-    return press.size() == 2 && byte(0) == 0 ? kExtended + byte(1) : byte(0);
+    return press.size() == 2 && byte(0) == 0 ? kExtendedPress + byte(1) : byte(0);
 }
 
 std::string decodePress(int code) {
-    if (code >= kExtended) return extendedPress(code - kExtended);
+    if (code >= kExtendedPress) return extendedPress(code - kExtendedPress);
     return std::string(1, static_cast<char>(code));
 }
 
 }  // namespace
 
 WebHost::WebHost() {
+    web_define_values(kRows, kCols, page::kCellBytes, page::kCellWidthEm, page::kCellHeightEm, kBlinkPeriodMs,
+                      kExtendedPress, kNoKey, kRestart, browser_mod::shift, browser_mod::ctrl, browser_mod::alt);
     for (int code = 0; code < 256; ++code)
         web_define_glyph(code, static_cast<int>(cp437Glyph(static_cast<std::uint8_t>(code))));
     for (const BrowserKey& k : browserKeyTable()) web_define_key(k.key.c_str(), k.modifiers, encodePress(k.press));
 }
 
 void WebHost::present(const Grid& grid, const CursorState& cursor) {
-    static std::array<std::uint8_t, kRows * kCols * 4> cells;
+    static std::array<std::uint8_t, kRows * kCols * page::kCellBytes> cells;
     std::size_t i = 0;
     for (const auto& row : grid.cells) {
         for (const Cell& cell : row) {

@@ -8,15 +8,13 @@
 
 namespace ashcomb {
 
-// Thrown from the key wait when the user has loaded data files: the run is
-// abandoned and the program starts again on them.
-struct RunRestarted {};
-
 class WebHost : public Host {
 public:
     WebHost();  // hands the glyph table and the key table to the page
 
     void present(const Grid& grid, const CursorState& cursor) override;
+    // Throws RunRestarted (console/host.h) when the user has loaded data
+    // files or gone back to the example files.
     std::string nextKey(bool wait) override;
     void playTone(double hertz, double ticks) override;
     // The lines go on the grid; the page offers the answers as buttons

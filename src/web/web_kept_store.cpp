@@ -1,39 +1,12 @@
 #include "web/web_kept_store.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 
 #include "keeping/kept_record.h"
+#include "web/page_calls.h"
 
-// The page's side is in page/keeping.js (Ashcomb.kept*). Strings come back through
-// a buffer of the caller's: each call returns the length in bytes of what
-// it has to give (-1: nothing), and writes it only when it fits.
-
-EM_JS(int, web_kept_ids, (char* out, int size), {
-    const text = Ashcomb.keptIds().join("\n");
-    const length = lengthBytesUTF8(text);
-    if (length < size) stringToUTF8(text, out, size);
-    return length;
-});
-
-EM_JS(int, web_kept_read, (const char* id, char* out, int size), {
-    const text = Ashcomb.keptRecord(UTF8ToString(id));
-    if (text === null) return -1;
-    const length = lengthBytesUTF8(text);
-    if (length < size) stringToUTF8(text, out, size);
-    return length;
-});
-
-EM_JS(int, web_kept_in_use, (const char* id), { return Ashcomb.keptInUse(UTF8ToString(id)) ? 1 : 0; });
-
-EM_JS(int, web_kept_take, (const char* id), { return Ashcomb.keptTake(UTF8ToString(id)) ? 1 : 0; });
-
-EM_JS(void, web_kept_keep, (const char* record, int size), { Ashcomb.keptKeep(UTF8ToString(record, size)); });
-
-EM_JS(void, web_kept_drop, (), { Ashcomb.keptDrop(); });
-
-EM_JS(void, web_kept_discard, (const char* id), { Ashcomb.keptDiscard(UTF8ToString(id)); });
+// The page's side is in page/keeping.js (Ashcomb.kept*), the calls in
+// page_calls.h.
 
 namespace ashcomb {
 
@@ -72,6 +45,9 @@ std::vector<KeptEntry> WebKeptStore::entries() {
         const int length = fetchText([&](char* out, int size) { return web_kept_read(e.id.c_str(), out, size); },
                                      e.bytes, kMaxKeptRecordBytes);
         if (length < 0) continue;  // gone since the list was made (another tab): the place is used again
+        // A later version's record is left to the pages of that version: an
+        // older build still open in another tab neither reads nor moves it.
+        if (keptRecordVersion(e.bytes) > kKeptRecordVersion) continue;
         e.refusal = static_cast<std::size_t>(length) > kMaxKeptRecordBytes ? kKeptRecordTooLarge : "";
         e.inUse = web_kept_in_use(e.id.c_str()) != 0;
         ++filled;
@@ -91,8 +67,9 @@ void WebKeptStore::keep(const std::string& record) {
 void WebKeptStore::drop() { web_kept_drop(); }
 
 std::string WebKeptStore::setAside(const std::string& id) {
-    web_kept_discard(id.c_str());
-    return "";
+    std::string key;
+    fetchText([&](char* out, int size) { return web_kept_set_aside(id.c_str(), out, size); }, key, 4096);
+    return key;
 }
 
 void WebKeptStore::discard(const std::string& id) { web_kept_discard(id.c_str()); }

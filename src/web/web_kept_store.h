@@ -23,7 +23,10 @@ public:
     bool take(const std::string& id) override;
     void keep(const std::string& record) override;
     void drop() override;
-    // Removes the entry: the page has no place to set one aside (returns "").
+    // Moves the entry under a storage key of its own ("ashcomb.aside." and
+    // its id), which it returns; the player may remove such entries from
+    // the page. A record a later version wrote is never listed (entries()),
+    // so never moved.
     std::string setAside(const std::string& id) override;
     void discard(const std::string& id) override;
 };

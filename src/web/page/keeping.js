@@ -10,9 +10,15 @@ const PageKeeping = {
   // tab holds a Web Lock, "ashcomb-tab-" and its own id, for as long as it
   // lives (the browser lets go of it however the tab ends), so an entry
   // whose tab still holds its lock is another tab's. From the first key to
-  // the exit screen, closing or reloading the tab asks first.
+  // the exit screen, closing or reloading the tab asks first. A record the
+  // program cannot go on with (it does not read back, or its data no longer
+  // allow it) is moved to "ashcomb.aside." and its id, never deleted
+  // unasked: the page names such records beside the screen and the player
+  // may remove them there. A record a later version of the page wrote is
+  // left where it is (the program does not list it).
   KEPT: "ashcomb.kept.",
   OWNER: "ashcomb.owner.",
+  ASIDE: "ashcomb.aside.",
   TAB_LOCK: "ashcomb-tab-",
   tabId: "",
   liveTabs: new Set(),  // the tab ids whose lock is held, as the run started
@@ -43,6 +49,7 @@ const PageKeeping = {
   // its entry (the character stays kept for the offer).
   async startKeeping() {
     this.inProgress = false;
+    this.showAside();
     if (this.ownKept) this.storage(s => s.removeItem(this.OWNER + this.ownKept));
     this.ownKept = null;
     try {
@@ -123,6 +130,68 @@ const PageKeeping = {
     this.inProgress = false;
     if (this.ownKept) this.keptDiscard(this.ownKept);
     this.ownKept = null;
+  },
+
+  // Moves a record out of the way under a key of its own, which it gives
+  // (a name already taken gets a number); the record stays where it was
+  // when the browser refuses the copy.
+  keptSetAside(id) {
+    const moved = this.storage(s => {
+      const text = s.getItem(this.KEPT + id);
+      if (text === null) return this.KEPT + id;
+      let key = this.ASIDE + id;
+      for (let n = 2; s.getItem(key) !== null; n++) key = this.ASIDE + id + "-" + n;
+      s.setItem(key, text);
+      s.removeItem(this.KEPT + id);
+      s.removeItem(this.OWNER + id);
+      return key;
+    });
+    this.showAside();
+    return moved || this.KEPT + id;
+  },
+
+  // The records set aside in this browser's storage.
+  asideKeys() {
+    return this.storage(s => {
+      const keys = [];
+      for (let i = 0; i < s.length; i++) {
+        const key = s.key(i);
+        if (key && key.startsWith(this.ASIDE)) keys.push(key);
+      }
+      return keys.sort();
+    }) || [];
+  },
+
+  // Beside the screen while any record is set aside: which, and a button
+  // that removes them.
+  showAside() {
+    const keys = this.asideKeys();
+    let note = document.getElementById("aside-note");
+    if (!keys.length) {
+      if (note) note.hidden = true;
+      return;
+    }
+    if (!note) {
+      note = document.createElement("span");
+      note.id = "aside-note";
+      note.setAttribute("role", "status");
+      const text = document.createElement("span");
+      const remove = document.createElement("button");
+      remove.type = "button";
+      remove.textContent = "Remove them";
+      remove.addEventListener("click", () => {
+        this.storage(s => this.asideKeys().forEach(key => s.removeItem(key)));
+        this.showAside();
+        document.getElementById("screen").focus();
+      });
+      note.append(text, " ", remove);
+      document.getElementById("keep-note").after(note);
+    }
+    note.firstChild.textContent = (keys.length === 1 ? "A kept character this page cannot go on with is"
+      : keys.length + " kept characters this page cannot go on with are") +
+      " set aside in the browser's storage: " + keys.slice(0, 3).map(shownText).join(", ") +
+      (keys.length > 3 ? " and " + (keys.length - 3) + " more." : ".");
+    note.hidden = false;
   },
 
   keptDiscard(id) {

@@ -17,7 +17,7 @@ const PageKeyboard = {
   // on it is AltGr: the character alone.
   pressFor(e) {
     if (e.isComposing || e.metaKey) return undefined;
-    const SHIFT = 1, CTRL = 2, ALT = 4;
+    const { SHIFT, CTRL, ALT } = this;
     let mods = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
     if ([...e.key].length === 1) {
       mods &= ~SHIFT;

@@ -7,32 +7,37 @@
 // sheet) and check.js (the data check). The build joins them, this file
 // last, into the site's one page.js.
 //
-// The program calls eleven of the Ashcomb object's methods, each from one
-// line of web_host.cpp: defineGlyph, defineKey, present, pollKey, waitKey,
-// tone, sleep, startRun, reportAnswer, fileSaved and runEnded; and the
-// kept* methods from web_kept_store.cpp. Nothing here runs on a timer while
-// the program waits for a key, but the blink while something blinks.
+// The program calls the Ashcomb object's methods through the lines of
+// web/page_calls.h, each named there: defineValues, defineGlyph, defineKey,
+// present, pollKey, waitKey, tone, sleep, startRun, reportAnswer, fileSaved,
+// runEnded and the kept* methods. The values the page shares with the
+// program (the grid's size, the cell format and size, the blink period, the
+// press numbers, the key table's modifier bits) are the program's, set
+// through defineValues before it shows anything; the screen is built then.
+// Nothing here runs on a timer while the program waits for a key, but the
+// blink while something blinks.
 "use strict";
 
 const Ashcomb = Object.assign({
-  ROWS: 25,
-  COLS: 80,
-  NO_KEY: -1,
-  RESTART: -2,
-  BLINK_MS: 457,
-  CELL_WIDTH: 1233 / 2048, // em: DejaVu Sans Mono's advance, as in ashcomb.css
-  CELL_HEIGHT: 1.15,
   MAX_FILE_BYTES: 1 << 20,  // a loaded data file larger than this is not read
 
   glyphs: new Array(256).fill(" "),
 
   // ---- set-up by the program --------------------------------------------
+  // ROWS, COLS, CELL_BYTES, CELL_WIDTH, CELL_HEIGHT (em), BLINK_MS,
+  // EXTENDED_PRESS, NO_KEY, RESTART, SHIFT, CTRL and ALT.
+  defineValues(values) {
+    Object.assign(this, values);
+    this.buildScreen();
+  },
   defineGlyph(code, codepoint) { this.glyphs[code] = String.fromCodePoint(codepoint); },
   defineKey(key, modifiers, press) { this.keys.set(modifiers + " " + key, press); },
 
-  build() {
+  // The rows of cells, the cursor, the rows' text and the blink, once the
+  // program has said how many.
+  buildScreen() {
     const screen = document.getElementById("screen");
-    const shown = new Uint8Array(this.ROWS * this.COLS * 4);
+    const shown = new Uint8Array(this.ROWS * this.COLS * this.CELL_BYTES);
     for (let r = 0; r < this.ROWS; r++) {
       const row = document.createElement("div");
       row.className = "row";
@@ -42,7 +47,7 @@ const Ashcomb = Object.assign({
         cell.textContent = " ";
         row.appendChild(cell);
         this.cells.push(cell);
-        const i = (r * this.COLS + c) * 4;
+        const i = (r * this.COLS + c) * this.CELL_BYTES;
         shown[i] = 32; shown[i + 1] = 7;
       }
       row.setAttribute("aria-hidden", "true");  // read from the rows' text below
@@ -56,6 +61,10 @@ const Ashcomb = Object.assign({
     screen.appendChild(this.cursor);
     this.buildReading();
     this.buildBlink();
+  },
+
+  build() {
+    const screen = document.getElementById("screen");
     document.addEventListener("keydown", e => this.onKey(e), true);
     screen.addEventListener("click", () => { this.startAudio(); screen.focus(); });
     this.buildTouchKeys();

@@ -11,7 +11,7 @@ const PageScreen = {
   present(cells, row, col, visible) {
     const shown = this.shown;
     let blinking = 0;
-    for (let i = 0, n = 0; n < this.ROWS * this.COLS; n++, i += 4) {
+    for (let i = 0, n = 0; n < this.ROWS * this.COLS; n++, i += this.CELL_BYTES) {
       const code = cells[i], fg = cells[i + 1], bg = cells[i + 2], blink = cells[i + 3];
       const el = this.cells[n];
       blinking += blink;
@@ -33,7 +33,7 @@ const PageScreen = {
     shown.set(cells);
     const cursor = this.cursor;
     if (visible && row >= 1 && row <= this.ROWS && col >= 1 && col <= this.COLS) {
-      const fg = cells[((row - 1) * this.COLS + (col - 1)) * 4 + 1];
+      const fg = cells[((row - 1) * this.COLS + (col - 1)) * this.CELL_BYTES + 1];
       cursor.className = "f" + fg;
       cursor.style.left = (col - 1) * this.CELL_WIDTH + "em";
       cursor.style.top = (row - 1) * this.CELL_HEIGHT + "em";
@@ -48,8 +48,8 @@ const PageScreen = {
   // ---- blinking ------------------------------------------------------------
   // Blinking text and the cursor blink together at the PC's rate, shown
   // and hidden for 16 frames each at 70 Hz: in the second half of every
-  // 457 ms of the page's clock the screen has the class "blink-off", which
-  // hides both. A timer sets it at each half, and runs only while
+  // BLINK_MS of the page's clock the screen has the class "blink-off",
+  // which hides both. A timer sets it at each half, and runs only while
   // something blinks, the page is in view and the system does not ask for
   // reduced motion: the browser draws nothing between two changes (an
   // animation would have it make frames all the time).
@@ -104,7 +104,7 @@ const PageScreen = {
   rowRuns(r) {
     const runs = [];
     for (let c = 0; c < this.COLS; c++) {
-      const i = (r * this.COLS + c) * 4;
+      const i = (r * this.COLS + c) * this.CELL_BYTES;
       const ch = this.glyphs[this.shown[i]];
       const drawn = ch >= "\u2500" && ch <= "\u259f" ? " " : ch;  // box drawing and blocks
       const last = runs[runs.length - 1];
