@@ -3,7 +3,8 @@ Chromium: a reload (or a crashed tab) on the skill screen offers it with a
 Continue button, which brings back the same screen cell by cell and leads to
 the same sheet as a run never cut off; a save or Esc leaves nothing kept;
 leaving the page asks first only while a character is in progress; records
-that do not read back are dropped with a note, never half-restored; a tab
+that do not read back are set aside with a note (the player may remove
+them), never half-restored, and a later version's are left alone; a tab
 never takes another open tab's character; and where the browser refuses its
 storage the page says so once and play goes on."""
 
@@ -179,38 +180,88 @@ class Keep(w.PageTest):
         self.answer("Discard the character")
         self.assertEqual(self.kept(), {})
 
-    def test_records_that_do_not_read_back_are_dropped_with_a_note(self):
+    def aside(self):
+        return {k: v for k, v in self.kept().items() if k.startswith("ashcomb.aside.")}
+
+    def test_records_that_do_not_read_back_are_set_aside_with_a_note(self):
         b = self.browser
         b.send(*w.page_keys(TO_THE_SKILLS))
         good = self.records()
         ((key, record),) = good.items()
+        cut, older, unknown_career, large = (record[:len(record) // 2],
+                                             resealed(record, "ashcomb kept character 1\n", "ashcomb kept character 0\n"),
+                                             resealed(record, "\ncareerIndex 2\n", "\ncareerIndex 9\n"), "x" * 70000)
         b.js("""localStorage.setItem('ashcomb.kept.20250101-000000-AAAAAA', arguments[0]);
                 localStorage.setItem('ashcomb.kept.20250101-000000-BBBBBB', arguments[1]);
                 localStorage.setItem('ashcomb.kept.20250101-000000-CCCCCC', arguments[2]);
-                localStorage.setItem('ashcomb.kept.20250101-000000-DDDDDD', 'x'.repeat(70000));
+                localStorage.setItem('ashcomb.kept.20250101-000000-DDDDDD', arguments[3]);
+                localStorage.setItem('ashcomb.aside.20250101-000000-AAAAAA', 'set aside before');
                 localStorage.setItem('ashcomb.kept.not a kept name', 'ignored');
-                localStorage.setItem('other.page', 'not ours');""",
-             record[:len(record) // 2],
-             resealed(record, "ashcomb kept character 1\n", "ashcomb kept character 2\n"),
-             resealed(record, "\ncareerIndex 2\n", "\ncareerIndex 9\n"))
+                localStorage.setItem('other.page', 'not ours');""", cut, older, unknown_career, large)
         self.reload()
         text = [line.rstrip() for line in w.screen_text(b).split("\n")]
-        notes = [(text[i], text[i + 1]) for i in range(len(text) - 1) if text[i] == "A kept character was dropped:"]
-        self.assertEqual(sorted(n[1] for n in notes),
-                         sorted(["  it is cut short.", "  it was kept by another version of the program.",
-                                 "  it holds a career the data files do not have.", "  it is larger than 64 KB."]))
+        notes = [(text[i], text[i + 1]) for i in range(len(text) - 1) if text[i].startswith("A kept character was ")]
+        aside = "A kept character was set aside as ashcomb.aside.20250101-000000-%s:"
+        self.assertEqual(sorted(notes), [(aside % "AAAAAA-2", "  it is cut short."),
+                                         (aside % "BBBBBB", "  it was kept by another version of the program."),
+                                         (aside % "CCCCCC", "  it holds a career the data files do not have."),
+                                         (aside % "DDDDDD", "  it is larger than 64 KB.")])
         self.assertEqual(text[8], "A character from an earlier run in this folder is kept:")
+        # each set aside whole under a name of its own, none over another
+        self.assertEqual(self.aside(), {"ashcomb.aside.20250101-000000-AAAAAA": "set aside before",
+                                        "ashcomb.aside.20250101-000000-AAAAAA-2": cut,
+                                        "ashcomb.aside.20250101-000000-BBBBBB": older,
+                                        "ashcomb.aside.20250101-000000-CCCCCC": unknown_career,
+                                        "ashcomb.aside.20250101-000000-DDDDDD": large})
         self.assertEqual(self.records(), dict(good, **{"ashcomb.kept.not a kept name": "ignored"}))
         self.assertEqual(b.js("return localStorage.getItem('other.page')"), "not ours")
 
-        # a note alone has its OK, and nothing of the dropped record is used
+        # the page names them beside the screen, and the player may remove them
+        note = b.d.find_element("id", "aside-note")
+        self.assertTrue(note.is_displayed())
+        self.assertEqual(note.text, "5 kept characters this page cannot go on with are set aside in the browser's "
+                         "storage: ashcomb.aside.20250101-000000-AAAAAA, ashcomb.aside.20250101-000000-AAAAAA-2, "
+                         "ashcomb.aside.20250101-000000-BBBBBB and 2 more. Remove them")
+        self.assertIn("Remove them", self.accessible_buttons())
+        note.find_element("tag name", "button").click()
+        self.assertEqual(self.aside(), {})
+        self.assertFalse(note.is_displayed())
+        self.assertEqual(b.js("return document.activeElement.id"), "screen")
+        self.assertEqual(self.records(), dict(good, **{"ashcomb.kept.not a kept name": "ignored"}))
+
+        # a note alone has its OK, and nothing of the record set aside is used
         b.js("localStorage.clear(); localStorage.setItem('ashcomb.kept.20250101-000000-AAAAAA', arguments[0])",
-             resealed(record, "\ncareerIndex 2\n", "\ncareerIndex 9\n"))
+             unknown_career)
         self.reload()
         self.assertEqual(self.answers(), ["OK"])
         self.answer("OK")
-        self.assertEqual(self.kept(), {})
+        self.assertEqual(self.kept(), {"ashcomb.aside.20250101-000000-AAAAAA": unknown_career})
         self.assertScreen([])
+        self.assertEqual(b.d.find_element("id", "aside-note").text,
+                         "A kept character this page cannot go on with is set aside in the browser's storage: "
+                         "ashcomb.aside.20250101-000000-AAAAAA. Remove them")
+
+    def test_a_later_version_s_record_is_left_to_it(self):
+        """A record a later version of the page kept (another tab may still
+        run this one) is neither offered, set aside, removed nor written
+        over: it stays byte for byte while this version plays and keeps."""
+        b = self.browser
+        b.send(*w.page_keys(TO_THE_SKILLS))
+        ((key, record),) = self.records().items()
+        later = resealed(record, "ashcomb kept character 1\n", "ashcomb kept character 2\n")
+        b.js("localStorage.clear(); localStorage.setItem(arguments[0], arguments[1]);", key, later)
+        self.reload()
+        self.assertEqual(self.answers(), [])
+        self.assertScreen([])
+        self.assertEqual(self.kept(), {key: later})
+        b.send(*w.page_keys(TO_THE_SKILLS + ["text:M", "text:2", "enter"]))
+        records = self.records()
+        self.assertEqual(len(records), 2, "this version keeps its own beside it")
+        self.assertEqual(records[key], later)
+        b.send(*w.page_keys(["esc"]))
+        b.wait_state("ended")
+        self.assertEqual(self.kept(), {key: later}, "Esc drops this version's own only")
+        self.assertEqual(b.js("return document.getElementById('aside-note')"), None)
 
     def test_a_character_open_in_another_tab_is_not_offered(self):
         b = self.browser

@@ -13,8 +13,6 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webharness as w  # noqa: E402
 
-EXT = 256  # the page's number for the extended key of scan code s is 256 + s
-
 
 @w.skip_unless_ready
 class Page(w.PageTest):
@@ -50,7 +48,9 @@ class Page(w.PageTest):
         b.send(*w.page_keys(keys))
         self.assertScreen(keys)
         # the cursor blinks: the screen's class changes at each half of the
-        # PC's 457 ms, on the page's clock, and the hidden half hides it
+        # PC's period (the program's, console/grid.h), on the page's clock,
+        # and the hidden half hides it
+        half = b.js("return Ashcomb.BLINK_MS") / 2
         seen = b.js("""
             const screen = document.getElementById('screen'), seen = [];
             new MutationObserver(() => seen.push([performance.now(), screen.classList.contains('blink-off'),
@@ -62,7 +62,7 @@ class Page(w.PageTest):
         changes = b.wait(lambda: (lambda s: len(s) >= 4 and s)(b.js("return window.blinkSeen")), 5, "the blink")
         self.assertEqual([off for _, off, _ in changes[:4]], [changes[0][1], not changes[0][1]] * 2)
         for when, off, opacity in changes:
-            self.assertEqual(int(when // 228.5) % 2 == 1, off, "out of step at %.1f ms" % when)
+            self.assertEqual(int(when // half) % 2 == 1, off, "out of step at %.1f ms" % when)
             self.assertEqual(opacity, "0" if off else "1")
 
     def test_whole_character_to_the_downloaded_sheet(self):
@@ -120,21 +120,22 @@ class Page(w.PageTest):
     def test_key_table(self):
         from selenium.webdriver.common.keys import Keys
         b = self.browser
+        ext = b.extended_press()
         cases = [
-            ([Keys.ARROW_UP], EXT + 72), ([Keys.ARROW_DOWN], EXT + 80), ([Keys.ARROW_LEFT], EXT + 75),
-            ([Keys.ARROW_RIGHT], EXT + 77), ([Keys.HOME], EXT + 71), ([Keys.END], EXT + 79),
-            ([Keys.PAGE_UP], EXT + 73), ([Keys.PAGE_DOWN], EXT + 81), ([Keys.INSERT], EXT + 82),
-            ([Keys.DELETE], EXT + 83), ([Keys.F1], EXT + 59), ([Keys.F5], EXT + 63), ([Keys.F10], EXT + 68),
-            ([Keys.F11], EXT + 133), ([Keys.F12], EXT + 134), ([Keys.SHIFT, Keys.F1], EXT + 84),
-            ([Keys.CONTROL, Keys.F1], EXT + 94), ([Keys.ALT, Keys.F1], EXT + 104),
-            ([Keys.SHIFT, Keys.F12], EXT + 136), ([Keys.CONTROL, Keys.ARROW_LEFT], EXT + 115),
-            ([Keys.SHIFT, Keys.ARROW_UP], EXT + 72), ([Keys.TAB], 9), ([Keys.SHIFT, Keys.TAB], EXT + 15),
+            ([Keys.ARROW_UP], ext + 72), ([Keys.ARROW_DOWN], ext + 80), ([Keys.ARROW_LEFT], ext + 75),
+            ([Keys.ARROW_RIGHT], ext + 77), ([Keys.HOME], ext + 71), ([Keys.END], ext + 79),
+            ([Keys.PAGE_UP], ext + 73), ([Keys.PAGE_DOWN], ext + 81), ([Keys.INSERT], ext + 82),
+            ([Keys.DELETE], ext + 83), ([Keys.F1], ext + 59), ([Keys.F5], ext + 63), ([Keys.F10], ext + 68),
+            ([Keys.F11], ext + 133), ([Keys.F12], ext + 134), ([Keys.SHIFT, Keys.F1], ext + 84),
+            ([Keys.CONTROL, Keys.F1], ext + 94), ([Keys.ALT, Keys.F1], ext + 104),
+            ([Keys.SHIFT, Keys.F12], ext + 136), ([Keys.CONTROL, Keys.ARROW_LEFT], ext + 115),
+            ([Keys.SHIFT, Keys.ARROW_UP], ext + 72), ([Keys.TAB], 9), ([Keys.SHIFT, Keys.TAB], ext + 15),
             ([Keys.BACKSPACE], 8), ([Keys.SPACE], 32), (["a"], 97), ([Keys.SHIFT, "a"], 65), (["7"], 55),
-            (["\u00e9"], 130), (["\u00bd"], 171), ([Keys.CONTROL, "a"], 1), ([Keys.ALT, "q"], EXT + 16),
-            ([Keys.ALT, "1"], EXT + 120), ([Keys.CONTROL, Keys.SPACE], EXT + 3),
+            (["\u00e9"], 130), (["\u00bd"], 171), ([Keys.CONTROL, "a"], 1), ([Keys.ALT, "q"], ext + 16),
+            ([Keys.ALT, "1"], ext + 120), ([Keys.CONTROL, Keys.SPACE], ext + 3),
             # a typed character without Shift, which is in the character, and
             # Ctrl-Alt on it as AltGr: the character alone
-            ([Keys.ALT, Keys.SHIFT, "q"], EXT + 16), ([Keys.CONTROL, Keys.ALT, "q"], 113),
+            ([Keys.ALT, Keys.SHIFT, "q"], ext + 16), ([Keys.CONTROL, Keys.ALT, "q"], 113),
         ]
         # every keydown, and whether the page kept it from the browser
         b.js("""window.seen = [];
@@ -162,6 +163,7 @@ class Page(w.PageTest):
         the controls and the screen; on the screen the keys are the program's."""
         from selenium.webdriver.common.keys import Keys
         b = self.browser
+        ext = b.extended_press()
         self.assertScreen([])
         self.assertEqual(b.js("return [...document.querySelectorAll('[accesskey]')].map(e => e.id + ' ' + e.accessKey)"),
                          ["screen s", "new-character n", "data-files l", "example-data e", "check-data d",
@@ -198,13 +200,14 @@ class Page(w.PageTest):
         w.chord(b, [Keys.TAB])
         b.wait(lambda: b.js("return window.seen.length") == 2, 5, "the keys")
         self.assertEqual(b.js("return window.seen"), [["ArrowDown", True], ["Tab", True]])
-        self.assertEqual(b.js("return Ashcomb.presses"), [EXT + 80, 9])
+        self.assertEqual(b.js("return Ashcomb.presses"), [ext + 80, 9])
         self.assertEqual(b.js("return document.activeElement.id"), "screen")
 
     def test_the_on_screen_keys_on_request(self):
         """Without a touch screen the keys are hidden until asked for; a
         click on one presses it and leaves the focus on the screen."""
         b = self.browser
+        ext = b.extended_press()
         panel = "return [document.getElementById('touch-keys').hidden, " \
                 "document.getElementById('keys-toggle').getAttribute('aria-pressed')]"
         self.assertEqual(b.js(panel), [True, "false"])
@@ -213,7 +216,7 @@ class Page(w.PageTest):
         b.js("document.getElementById('screen').focus()")
         b.d.find_element("css selector", '#touch-keys button[data-key="ArrowRight"]').click()
         b.wait(lambda: b.js("return Ashcomb.presses.length") == 1, 5, "the press")
-        self.assertEqual(b.js("return [Ashcomb.presses, document.activeElement.id]"), [[EXT + 77], "screen"])
+        self.assertEqual(b.js("return [Ashcomb.presses, document.activeElement.id]"), [[ext + 77], "screen"])
         self.assertScreen(["right"])
         b.d.find_element("id", "keys-toggle").click()
         self.assertEqual(b.js(panel), [True, "false"])

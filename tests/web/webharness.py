@@ -138,6 +138,11 @@ class Browser:
     def state(self):
         return self.js("return document.body.dataset.state")
 
+    def extended_press(self):
+        """The page's number for the extended keys: the press of scan code s
+        is this plus s (the program hands it to the page at start)."""
+        return self.js("return Ashcomb.EXTENDED_PRESS")
+
     def wait_state(self, state, timeout=10.0):
         self.wait(lambda: self.state() == state, timeout, "the page to be " + state)
 
