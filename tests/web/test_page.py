@@ -47,6 +47,15 @@ class Page(w.PageTest):
         keys = ["enter", "text:y", "text:x", "text:2", "text:x", "enter", "text:Y"]  # the name prompt
         b.send(*w.page_keys(keys))
         self.assertScreen(keys)
+        # the cursor, placed by the cell size the program gives the page,
+        # lies on one cell of the screen's own layout
+        self.assertEqual(b.js("""
+            const at = document.getElementById('cursor').getBoundingClientRect();
+            return [...document.querySelectorAll('#screen .row span')].map(c => c.getBoundingClientRect())
+              .filter(r => Math.abs(r.left - at.left) < 0.5 && r.top <= at.top && at.top < r.bottom)
+              .length;"""), 1)
+        self.assertGreater(b.js("return document.getElementById('cursor').getBoundingClientRect().left - "
+                                "document.getElementById('screen').getBoundingClientRect().left"), 100)
         # the cursor blinks: the screen's class changes at each half of the
         # PC's period (the program's, console/grid.h), on the page's clock,
         # and the hidden half hides it
