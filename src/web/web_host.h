@@ -10,7 +10,7 @@ namespace ashcomb {
 
 class WebHost : public Host {
 public:
-    WebHost();  // hands the glyph table and the key table to the page
+    WebHost();  // hands the page its values (page_calls.h), the glyph table and the key table
 
     void present(const Grid& grid, const CursorState& cursor) override;
     // Throws RunRestarted (console/host.h) when the user has loaded data
