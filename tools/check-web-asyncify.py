@@ -15,8 +15,8 @@ for a look by hand. A pattern is stale when it matches no function: the
 link's Asyncify pass says so ("removelist contained a non-existing function
 name" or "a non-matching pattern"), and the check also matches each pattern
 against the wasm's function names itself. Exit status 1 when a listed
-function can reach a wait, a pattern is stale or a wait is missing from
-WAITS. With --ctest (the ctest test web.asyncify) it exits 77, ctest's
+function can reach a wait, a pattern is stale, or a wait is missing from
+WAITS or from the wasm's imports. With --ctest (the ctest test web.asyncify) it exits 77, ctest's
 skip, where the web build's tools are not installed.
     /usr/bin/python3 tools/check-web-asyncify.py [--ctest]
 """
@@ -130,7 +130,7 @@ def main():
             return 77
     missing = unlisted_waits()
     if missing:
-        print("waits of web_host.cpp missing from WAITS:", ", ".join(missing))
+        print("waits of page_calls.h missing from WAITS:", ", ".join(missing))
         return 1
     with open(os.path.join(TREE, "src", "web", "asyncify-remove.json")) as f:
         listing = json.load(f)
@@ -144,6 +144,11 @@ def main():
              if re.search(r"warning", line, re.I) and "asyncify" in line.lower() and not STALE_WARNING.search(line)]
     stale |= {p for p, pattern in zip(listing, patterns) if not any(pattern.match(n) for n in names)}
     listed = [f for f in functions if any(p.match(unescape(f)) for p in patterns)]
+    # A wait named here that the wasm no longer imports (renamed, say) would
+    # leave its callers unchecked.
+    gone = [w for w in WAITS if not any(w in i for i in imports)]
+    for name in gone:
+        print("  a wait of WAITS that the wasm does not import:", name)
     waits = reaching({i for i in imports if any(w in i for w in WAITS)}, functions, calls)
     unknown = reaching({f for f in indirect if not LIBRARY_INDIRECT.match(unescape(f))}, functions, calls)
     bad = sorted(unescape(f) for f in listed if f in waits)
@@ -158,7 +163,7 @@ def main():
         print("  the build warns:", line.strip())
     for name in look:
         print("  reaches an indirect call, look by hand:", name)
-    return 1 if bad or stale or other else 0
+    return 1 if bad or stale or other or gone else 0
 
 
 if __name__ == "__main__":
