@@ -15,9 +15,10 @@ for a look by hand. A pattern is stale when it matches no function: the
 link's Asyncify pass says so ("removelist contained a non-existing function
 name" or "a non-matching pattern"), and the check also matches each pattern
 against the wasm's function names itself. Exit status 1 when a listed
-function can reach a wait, a pattern is stale, or a wait is missing from
-WAITS or from the wasm's imports. With --ctest (the ctest test web.asyncify) it exits 77, ctest's
-skip, where the web build's tools are not installed.
+function can reach a wait, a pattern is stale, the build warns of
+Asyncify, or a wait is missing from WAITS or from the wasm's imports. With
+--ctest (the ctest test web.asyncify) it exits 77, ctest's skip, where the
+web build's tools are not installed.
     /usr/bin/python3 tools/check-web-asyncify.py [--ctest]
 """
 
