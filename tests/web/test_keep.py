@@ -239,7 +239,7 @@ class Keep(w.PageTest):
         self.assertScreen([])
         self.assertEqual(b.d.find_element("id", "aside-note").text,
                          "A kept character this page cannot go on with is set aside in the browser's storage: "
-                         "ashcomb.aside.20250101-000000-AAAAAA. Remove them")
+                         "ashcomb.aside.20250101-000000-AAAAAA. Remove it")
 
     def test_a_later_version_s_record_is_left_to_it(self):
         """A record a later version of the page kept (another tab may still

@@ -178,7 +178,6 @@ const PageKeeping = {
       const text = document.createElement("span");
       const remove = document.createElement("button");
       remove.type = "button";
-      remove.textContent = "Remove them";
       remove.addEventListener("click", () => {
         this.storage(s => this.asideKeys().forEach(key => s.removeItem(key)));
         this.showAside();
@@ -187,6 +186,7 @@ const PageKeeping = {
       note.append(text, " ", remove);
       document.getElementById("keep-note").after(note);
     }
+    note.lastChild.textContent = keys.length === 1 ? "Remove it" : "Remove them";
     note.firstChild.textContent = (keys.length === 1 ? "A kept character this page cannot go on with is"
       : keys.length + " kept characters this page cannot go on with are") +
       " set aside in the browser's storage: " + keys.slice(0, 3).map(shownText).join(", ") +
