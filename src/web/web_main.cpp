@@ -24,7 +24,7 @@ int main() {
             ashcomb::Console console(host);
             status = ashcomb::runProgram(console, seconds, nullptr, keeping);
         } catch (const ashcomb::RunRestarted&) {
-            continue;
+            continue;  // the page's way out of a run (console/host.h): the next run, on the files loaded
         }
         host.endRun(status);
     }
