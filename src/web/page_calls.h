@@ -44,6 +44,9 @@ constexpr double kCellWidthEm = 1233.0 / 2048, kCellHeightEm = 1.15;
 #define EM_ASYNC_JS(ret, name, params, ...) extern "C" ret name params EM_IMPORT(__asyncjs__##name);
 #endif
 
+// The bodies are JavaScript, laid out by hand.
+// clang-format off
+
 // ---- set-up, once, before the first run (WebHost's constructor) ------------
 
 // The grid's size, the cell format, the cell size, the blink period, the
@@ -141,6 +144,8 @@ EM_JS(int, web_kept_set_aside, (const char* id, char* out, int size), {
 
 // Removes a record for good.
 EM_JS(void, web_kept_discard, (const char* id), { Ashcomb.keptDiscard(UTF8ToString(id)); });
+
+// clang-format on
 
 #ifndef ASHCOMB_PAGE_CALLS_BODIES
 #undef EM_JS
