@@ -30,11 +30,13 @@ BUTTON = {"enter": "Enter", "esc": "Escape", "up": "ArrowUp", "down": "ArrowDown
 
 CLICK = [10000, 0.1 / 18.2]
 
-# The presses of the hardware keys (as the page's key table test has them).
-EXT = 256
-HARDWARE = dict({"F%d" % n: EXT + 58 + n for n in range(1, 11)}, **{str(n): 48 + n for n in range(10)},
-                Escape=27, Enter=13, Tab=9, Backspace=8, Home=EXT + 71, End=EXT + 79, PageUp=EXT + 73,
-                PageDown=EXT + 81, ArrowLeft=EXT + 75, ArrowUp=EXT + 72, ArrowDown=EXT + 80, ArrowRight=EXT + 77)
+
+def hardware(ext):
+    """The presses of the hardware keys (as the page's key table test has
+    them), given the page's number for the extended keys."""
+    return dict({"F%d" % n: ext + 58 + n for n in range(1, 11)}, **{str(n): 48 + n for n in range(10)},
+                Escape=27, Enter=13, Tab=9, Backspace=8, Home=ext + 71, End=ext + 79, PageUp=ext + 73,
+                PageDown=ext + 81, ArrowLeft=ext + 75, ArrowUp=ext + 72, ArrowDown=ext + 80, ArrowRight=ext + 77)
 
 
 @w.skip_unless_ready
@@ -121,7 +123,8 @@ class Touch(w.PageTest):
                 self.settle()
         self.assertEqual(b.js("return document.activeElement.id"), "screen")
         pressed = b.js("return Ashcomb.presses")
-        self.assertEqual(pressed, [HARDWARE[key] for key, _, _ in buttons if key not in ("Escape", "Enter")])
+        presses = hardware(b.extended_press())
+        self.assertEqual(pressed, [presses[key] for key, _, _ in buttons if key not in ("Escape", "Enter")])
         tones = b.js("return Ashcomb.tones.slice(arguments[0]).map(t => t.slice(0, 2))", ticks)
         self.assertEqual(tones, [CLICK] * len(pressed))
         self.assertTrue(b.js("return Ashcomb.gestured === true"))
