@@ -1,6 +1,7 @@
 #include "screens/career_allocation.h"
 
 #include "character/keys.h"
+#include "data/career_layout.h"
 
 namespace ashcomb {
 
@@ -45,8 +46,8 @@ char askConstraints(Console& con) {
 // Screen D's fixed part below the question: heading and key legend.
 void drawAllocationFrame(Console& con, const CareerRecord& career) {
     con.setColor(11, 0);
-    con.moveCursor(10, 15);
-    con.printText("Skill Points for " + career.careerName);
+    con.moveCursor(10, kCareerScreenColumn);
+    con.printText(kCareerPointsHeading + career.careerName);
     con.setColor(14, 0);
     con.moveCursor(22, 11);
     con.printText(charText(kLeftArrow) + charText(kRightArrow) + " = -/+ Points" + blanks(6) +
@@ -62,11 +63,11 @@ void drawValues(Game& g, const CareerRecord& career, int allocatedTotal) {
     Console& con = g.console;
     con.setColor(11, 0);
     for (int c = 1; c <= kCategories; ++c) {
-        con.moveCursor(categoryRow(c), 15);
+        con.moveCursor(categoryRow(c), kCareerScreenColumn);
         con.printText(g.names.categoryNames[static_cast<size_t>(c)], PS::nextZone);
         con.printNumber(career.careerPoints[static_cast<size_t>(c)]);
     }
-    con.moveCursor(19, 15);
+    con.moveCursor(19, kCareerScreenColumn);
     con.printText("Total", PS::nextZone);
     con.printNumber(allocatedTotal);
 }
