@@ -402,20 +402,28 @@ const Rule careerTotal{"career-total",
                        "A career's points total other than the total most of the file's careers share, as a slipped "
                        "digit makes them (a warning: the rules allow any total)."};
 
-// The career "Other" is left out: its points are shared out by the user.
+// The career "Other" is left out: its points are shared out by the user;
+// so is a career whose lines have findings already, which explain its total.
 void careerTotalRule(Reporter& rep, const std::vector<Item>& items) {
+    std::vector<bool> found(rep.f.lines.size() + 1, false);
+    for (const Finding& f : rep.out.findings)
+        if (f.line > 0) found[static_cast<size_t>(f.line - 1)] = true;
     struct Career {
         size_t first;
         int total;
     };
     std::vector<Career> careers;
     std::map<int, int> careersWith;  // total, careers
+    int totalled = 0;
     for (size_t first = 0; first + 8 <= items.size(); first += 8) {
         if (items[first].text == kOtherCareer) continue;
+        bool explained = false;
+        for (int l = items[first].line; l <= items[first + 7].lastLine; ++l) explained = explained || found[static_cast<size_t>(l)];
         int total = 0;
         for (size_t k = 1; k < 8; ++k) total += valueItem(items[first + k].text);
-        careers.push_back({first, total});
         ++careersWith[total];
+        ++totalled;
+        if (!explained) careers.push_back({first, total});
     }
     int common = 0, most = 0;
     bool tie = false;
@@ -435,7 +443,7 @@ void careerTotalRule(Reporter& rep, const std::vector<Item>& items) {
         const std::string career = "career " + std::to_string(c.first / 8 + 1);
         rep.atOffset(careerTotal, itemStart(name),
                      career + "'s points total " + std::to_string(c.total) + ", where " + std::to_string(most) +
-                         " of the file's " + counted(static_cast<int>(careers.size()), "career") + " total " +
+                         " of the file's " + counted(totalled, "career") + " total " +
                          std::to_string(common),
                      "check " + career + "'s seven values (lines " + std::to_string(items[c.first + 1].line + 1) +
                          "-" + std::to_string(items[c.first + 7].lastLine + 1) +
