@@ -1,3 +1,4 @@
+#include "console/cp437.h"
 #include "screens/career_allocation.h"
 
 #include "character/keys.h"
@@ -13,10 +14,10 @@ constexpr int kMaxOtherPoints = 30;
 constexpr int kMaxPerCategory = 8;
 constexpr int kFirstCategoryRow = 12;  // category c is on row 11 + c
 
-constexpr int kHorizontalLine = 196;
-constexpr int kRightArrow = 26;
-constexpr int kLeftArrow = 27;
-constexpr int kUpDownArrow = 18;
+using cp437::kHorizontalLine;
+using cp437::kLeftArrow;
+using cp437::kRightArrow;
+using cp437::kUpDownArrow;
 
 int categoryRow(int c) { return kFirstCategoryRow - 1 + c; }
 
