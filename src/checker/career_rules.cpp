@@ -53,12 +53,20 @@ std::string labelOf(const std::string& item) {
     return colon == std::string::npos ? "" : trimmed(item.substr(0, colon));
 }
 
+char lowerChar(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The category whose name the text begins with (any case), 0 for none.
+// Called for every item: it compares in place.
 int categoryNamed(const NameLists& names, const std::string& text, bool whole) {
-    std::string t = lowered(trimmed(text));
+    size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return 0;
+    const size_t b = text.find_last_not_of(" \t") + 1;
     for (int c = 1; c <= kCategories; ++c) {
-        std::string name = lowered(names.categoryNames[static_cast<size_t>(c)]);
-        if (whole ? t == name : t.rfind(name, 0) == 0) return c;
+        const std::string& name = names.categoryNames[static_cast<size_t>(c)];
+        if (whole ? b - a != name.size() : b - a < name.size()) continue;
+        size_t k = 0;
+        while (k < name.size() && lowerChar(text[a + k]) == lowerChar(name[k])) ++k;
+        if (k == name.size()) return c;
     }
     return 0;
 }
