@@ -599,8 +599,11 @@ FileCheck checkSkillFile(const std::string& path, const CheckPlaces& places) {
     }
     for (size_t n : lookUps) prerequisiteRule(rep, records[n], records, codes);
     high.report(rep, "record");
+    // The records' texts move to the program's table for its lookups; the
+    // items keep their places.
     SkillTable table;
-    for (const Item& item : records) table.records.push_back(item.text);
+    table.records.reserve(f.items.size());
+    for (Item& item : f.items) table.records.push_back(std::move(item.text));
     duplicateCodeRule(rep, records, table);
     languageRecordRule(rep, records, table);
     sortFindings(out);
