@@ -154,7 +154,7 @@ TEST(DataCheckEditors, TheExamplesAsEditorsSaveThem) {
         {"a 2 MB skills.dat", big, C, false, 301, 1,
          "the program stops here with \"skills.dat holds more than 300 skill records; the program takes at most "
          "300\": this is record 301",
-         "keep at most 300 records", 0, {"too-many-records", "duplicate-code"}, 2},
+         "keep at most 300 records", 33285, {"too-many-records", "duplicate-code"}, 2},
     };
     for (const EditorCase& c : cases) {
         const DataCheck check = checkPair(c.skills, c.careers);
@@ -165,7 +165,7 @@ TEST(DataCheckEditors, TheExamplesAsEditorsSaveThem) {
         std::set<std::string> rules;
         for (const Finding& f : fc.findings) rules.insert(f.rule);
         EXPECT_EQ(rules, c.rules) << c.what << "\n" << describe(fc);
-        if (c.findings > 0) EXPECT_EQ(fc.findings.size(), c.findings) << c.what << "\n" << describe(fc);
+        EXPECT_EQ(fc.findings.size(), c.findings) << c.what << "\n" << describe(fc);
         if (c.rules.empty()) continue;
         ASSERT_FALSE(fc.findings.empty()) << c.what;
         const Finding& first = fc.findings[0];
