@@ -63,11 +63,11 @@ DataCheck checkPair(const std::string& skills, const std::string& careers) {
 struct EditorCase {
     const char* what;
     std::string skills, careers;
-    bool inCareers;           // the file the case is about; the other is clean
-    int line, column;         // of the first finding
-    const char* problem;      // the first finding's problem, exactly
-    const char* fix;          // a part of its fix
-    size_t findings;          // in that file
+    bool inCareers;               // the file the case is about; the other is clean
+    int line, column;             // of the first finding
+    const char* problem;          // the first finding's problem, exactly
+    const char* fix;              // a part of its fix
+    size_t findings;              // in that file
     std::set<std::string> rules;  // of all its findings
     int exitStatus;
 };
@@ -79,82 +79,222 @@ TEST(DataCheckEditors, TheExamplesAsEditorsSaveThem) {
     std::string big;
     while (big.size() < 2 * 1024 * 1024) big += S;
     const EditorCase cases[] = {
-        {"skills.dat in UTF-16 with a byte-order mark", utf16(S, true), C, false, 1, 1,
+        {"skills.dat in UTF-16 with a byte-order mark",
+         utf16(S, true),
+         C,
+         false,
+         1,
+         1,
          "the file is stored as UTF-16 (it begins with the byte-order mark FF FE), but the program reads one byte "
          "to a character, in code page 437: it reads every NUL byte as a character of its own",
          "convert the file to code page 437: iconv -f UTF-16 -t CP437 skills.dat > skills.dat.cp437 && mv "
          "skills.dat.cp437 skills.dat",
-         1, {"encoding"}, 1},
-        {"careers.dat in UTF-16 with a byte-order mark", S, utf16(C, true), true, 1, 1,
+         1,
+         {"encoding"},
+         1},
+        {"careers.dat in UTF-16 with a byte-order mark",
+         S,
+         utf16(C, true),
+         true,
+         1,
+         1,
          "the file is stored as UTF-16 (it begins with the byte-order mark FF FE), but the program reads one byte "
          "to a character, in code page 437: it reads every NUL byte as a character of its own, and the program "
          "stops on it with \"Input past end of file\"",
-         "iconv -f UTF-16 -t CP437 careers.dat", 1, {"encoding"}, 2},
-        {"careers.dat in UTF-16 without a byte-order mark", S, utf16(C, false), true, 1, 1,
+         "iconv -f UTF-16 -t CP437 careers.dat",
+         1,
+         {"encoding"},
+         2},
+        {"careers.dat in UTF-16 without a byte-order mark",
+         S,
+         utf16(C, false),
+         true,
+         1,
+         1,
          "the file is stored as UTF-16 (a NUL byte follows every character), but the program reads one byte to a "
          "character, in code page 437: it reads every NUL byte as a character of its own, and the program stops on "
          "it with \"Input past end of file\"",
-         "iconv -f UTF-16LE -t CP437 careers.dat", 1, {"encoding"}, 2},
-        {"skills.dat in UTF-32", utf32(S), C, false, 1, 1,
+         "iconv -f UTF-16LE -t CP437 careers.dat",
+         1,
+         {"encoding"},
+         2},
+        {"skills.dat in UTF-32",
+         utf32(S),
+         C,
+         false,
+         1,
+         1,
          "the file is stored as UTF-32 (it begins with the byte-order mark FF FE 00 00), but the program reads one "
          "byte to a character, in code page 437: it reads every NUL byte as a character of its own",
-         "iconv -f UTF-32 -t CP437 skills.dat", 1, {"encoding"}, 1},
-        {"a UTF-8 accent in a career name", S, replaced(C, "Ferryman", "F\xC3\xA4hrmann"), true, 1, 2,
+         "iconv -f UTF-32 -t CP437 skills.dat",
+         1,
+         {"encoding"},
+         1},
+        {"a UTF-8 accent in a career name",
+         S,
+         replaced(C, "Ferryman", "F\xC3\xA4hrmann"),
+         true,
+         1,
+         2,
          "1 line holds characters stored as UTF-8, such as '\xC3\xA4' in 'F\xC3\xA4hrmann': the program reads each "
          "of their bytes as a character of code page 437 and shows 'F\xE2\x94\x9C\xC3\xB1hrmann'",
          "save the file in code page 437, where '\xC3\xA4' is one character: iconv -f UTF-8 -t CP437 careers.dat > "
          "careers.dat.cp437 && mv careers.dat.cp437 careers.dat",
-         1, {"multi-byte"}, 0},
-        {"UTF-8 accents in two career names, with a byte-order mark", S,
-         "\xEF\xBB\xBF" + replaced(replaced(C, "Ferryman", "F\xC3\xA4hrmann"), "Archivist", "Archiv\xC3\xA1r"), true,
-         1, 2,
+         1,
+         {"multi-byte"},
+         0},
+        {"UTF-8 accents in two career names, with a byte-order mark",
+         S,
+         "\xEF\xBB\xBF" + replaced(replaced(C, "Ferryman", "F\xC3\xA4hrmann"), "Archivist", "Archiv\xC3\xA1r"),
+         true,
+         1,
+         2,
          "2 lines hold characters stored as UTF-8, such as '\xC3\xA4' in 'F\xC3\xA4hrmann': the program reads each "
          "of their bytes as a character of code page 437 and shows 'F\xE2\x94\x9C\xC3\xB1hrmann'",
-         "sed -i '1s/^\\xEF\\xBB\\xBF//' careers.dat && iconv -f UTF-8 -t CP437 careers.dat", 1, {"multi-byte"}, 0},
-        {"a UTF-8 accent in a skill name", replaced(S, "Carpentry ", "C\xC3\xA4rpentry"), C, false, 2, 7,
+         "sed -i '1s/^\\xEF\\xBB\\xBF//' careers.dat && iconv -f UTF-8 -t CP437 careers.dat",
+         1,
+         {"multi-byte"},
+         0},
+        {"a UTF-8 accent in a skill name",
+         replaced(S, "Carpentry ", "C\xC3\xA4rpentry"),
+         C,
+         false,
+         2,
+         7,
          "1 line holds characters stored as UTF-8, such as '\xC3\xA4' in 'C\xC3\xA4rpentry': the program reads each "
          "of their bytes as a character of code page 437 and shows 'C\xE2\x94\x9C\xC3\xB1rpentry', and counts each "
          "byte as a column, so the later columns of the record move",
-         "iconv -f UTF-8 -t CP437 skills.dat", 1, {"multi-byte"}, 1},
-        {"a Latin-1 accent in a skill name", replaced(S, "Joinery", "Join\xE9ry"), C, false, 3, 10,
+         "iconv -f UTF-8 -t CP437 skills.dat",
+         1,
+         {"multi-byte"},
+         1},
+        {"a Latin-1 accent in a skill name",
+         replaced(S, "Joinery", "Join\xE9ry"),
+         C,
+         false,
+         3,
+         10,
          "1 line holds codes that look like Latin-1 letters, such as the code 233 in 'Join\xCE\x98ry', which is "
          "'\xCE\x98' in code page 437, the program's, and '\xC3\xA9' in Latin-1",
-         "if the file was saved as Latin-1, convert it: iconv -f LATIN1 -t CP437 skills.dat", 1, {"latin-1"}, 0},
-        {"a code page 437 accent in a skill name", replaced(S, "Joinery", "Join\x82ry"), C, false, 0, 0, "", "", 0,
-         {}, 0},
-        {"skills.dat with LF line ends", replaced(S, "\r\n", "\n"), C, false, 1, 62,
+         "if the file was saved as Latin-1, convert it: iconv -f LATIN1 -t CP437 skills.dat",
+         1,
+         {"latin-1"},
+         0},
+        {"a code page 437 accent in a skill name",
+         replaced(S, "Joinery", "Join\x82ry"),
+         C,
+         false,
+         0,
+         0,
+         "",
+         "",
+         0,
+         {},
+         0},
+        {"skills.dat with LF line ends",
+         replaced(S, "\r\n", "\n"),
+         C,
+         false,
+         1,
+         62,
          "all 53 lines end in a line feed alone, not in CR LF: the program reads the whole file as one record",
          "end every line in CR LF: sed -i 's/$/\\r/' skills.dat (or unix2dos skills.dat, from the package dos2unix)",
-         1, {"line-ends"}, 1},
-        {"careers.dat with LF line ends", S, replaced(C, "\r\n", "\n"), true, 1, 9,
+         1,
+         {"line-ends"},
+         1},
+        {"careers.dat with LF line ends",
+         S,
+         replaced(C, "\r\n", "\n"),
+         true,
+         1,
+         9,
          "all 48 lines end in a line feed alone, not in CR LF: the program reads the whole file as one item, and "
          "the program stops on it with \"Input past end of file\"",
-         "sed -i 's/$/\\r/' careers.dat", 1, {"line-ends"}, 2},
-        {"careers.dat with CR line ends", S, replaced(C, "\r\n", "\r"), true, 1, 9,
+         "sed -i 's/$/\\r/' careers.dat",
+         1,
+         {"line-ends"},
+         2},
+        {"careers.dat with CR line ends",
+         S,
+         replaced(C, "\r\n", "\r"),
+         true,
+         1,
+         9,
          "all 48 lines end in a carriage return alone, not in CR LF",
-         "end every line in CR LF: sed -i 's/\\r/\\r\\n/g' careers.dat", 1, {"line-ends"}, 1},
-        {"a tab after a code", replaced(S, "M2   Carpentry", "M2\tCarpentry"), C, false, 2, 3,
+         "end every line in CR LF: sed -i 's/\\r/\\r\\n/g' careers.dat",
+         1,
+         {"line-ends"},
+         1},
+        {"a tab after a code",
+         replaced(S, "M2   Carpentry", "M2\tCarpentry"),
+         C,
+         false,
+         2,
+         3,
          "a tab in column 3 counts as one column, whatever the editor shows: the text after it stands 2 columns "
          "left of where it belongs, and every later column moves",
-         "replace the tab with 3 blanks, so that the name begins in column 6", 4, {"tab", "prerequisite"}, 1},
-        {"an extra blank after a code", replaced(S, "M2   Carpentry", "M2    Carpentry"), C, false, 2, 7,
+         "replace the tab with 3 blanks, so that the name begins in column 6",
+         4,
+         {"tab", "prerequisite"},
+         1},
+        {"an extra blank after a code",
+         replaced(S, "M2   Carpentry", "M2    Carpentry"),
+         C,
+         false,
+         2,
+         7,
          "the name begins in column 7, not 6: a blank too many after the code moves every later column one place "
          "right",
-         "delete 1 blank after the code, so that the name begins in column 6", 1, {"name-column"}, 1},
-        {"a mistyped code", replaced(S, "M2   Carpentry", "m2   Carpentry"), C, false, 2, 1,
+         "delete 1 blank after the code, so that the name begins in column 6",
+         1,
+         {"name-column"},
+         1},
+        {"a mistyped code",
+         replaced(S, "M2   Carpentry", "m2   Carpentry"),
+         C,
+         false,
+         2,
+         1,
          "'m' in column 1 is a lower-case category letter: the record is never listed and its code never found",
-         "write the category letter in upper case: 'M'", 4, {"category-letter", "prerequisite"}, 1},
-        {"a slipped digit", S, replaced(C, "Mechanical: 3\r", "Mechanical: 13\r", false), true, 1, 1,
+         "write the category letter in upper case: 'M'",
+         4,
+         {"category-letter", "prerequisite"},
+         1},
+        {"a slipped digit",
+         S,
+         replaced(C, "Mechanical: 3\r", "Mechanical: 13\r", false),
+         true,
+         1,
+         1,
          "career 1's points total 40, where 4 of the file's 5 careers total 30",
-         "check career 1's seven values (lines 2-8) for a slipped digit", 1, {"career-total"}, 0},
-        {"a missing item", S, replaced(C, "Specialty: 8\r\n", "", false), true, 47, 9,
+         "check career 1's seven values (lines 2-8) for a slipped digit",
+         1,
+         {"career-total"},
+         0},
+        {"a missing item",
+         S,
+         replaced(C, "Specialty: 8\r\n", "", false),
+         true,
+         47,
+         9,
          "the program stops here with \"Input past end of file\": the file ends inside career 6 (line 41), after "
          "its Language points, because the items moved one place at line 4",
-         "see line 4", 2, {"career-cut-short", "item-shift"}, 2},
-        {"a 2 MB skills.dat", big, C, false, 301, 1,
+         "see line 4",
+         2,
+         {"career-cut-short", "item-shift"},
+         2},
+        {"a 2 MB skills.dat",
+         big,
+         C,
+         false,
+         301,
+         1,
          "the program stops here with \"skills.dat holds more than 300 skill records; the program takes at most "
          "300\": this is record 301",
-         "keep at most 300 records", 33285, {"too-many-records", "duplicate-code"}, 2},
+         "keep at most 300 records",
+         33285,
+         {"too-many-records", "duplicate-code"},
+         2},
     };
     for (const EditorCase& c : cases) {
         const DataCheck check = checkPair(c.skills, c.careers);
@@ -186,7 +326,8 @@ TEST(DataCheckEditors, TheExamplesAsEditorsSaveThem) {
 TEST(DataCheckEditors, PrerequisitesPointToTheRecordsCode) {
     if (test::examplesDir().empty()) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
     const std::string S = readExample("skills.dat");
-    const FileCheck mistyped = checkPair(replaced(S, "M2   Carpentry", "m2   Carpentry"), readExample("careers.dat")).skills;
+    const FileCheck mistyped =
+        checkPair(replaced(S, "M2   Carpentry", "m2   Carpentry"), readExample("careers.dat")).skills;
     ASSERT_EQ(mistyped.findings.size(), 4u) << describe(mistyped);
     for (size_t i = 1; i < 4; ++i) {
         EXPECT_EQ(mistyped.findings[i].problem,
@@ -196,7 +337,8 @@ TEST(DataCheckEditors, PrerequisitesPointToTheRecordsCode) {
     }
     const std::string joinery = "M3   Joinery                  REF  INT  2/2/4     M2";
     const FileCheck wrongCase =
-        checkPair(replaced(S, joinery, joinery.substr(0, joinery.size() - 2) + "m2"), readExample("careers.dat")).skills;
+        checkPair(replaced(S, joinery, joinery.substr(0, joinery.size() - 2) + "m2"), readExample("careers.dat"))
+            .skills;
     ASSERT_EQ(wrongCase.findings.size(), 1u) << describe(wrongCase);
     EXPECT_EQ(wrongCase.findings[0].fix, "codes are case-sensitive: write 'M2' (line 2)");
 }
@@ -225,8 +367,9 @@ TEST(DataCheckEditors, EveryRuleIsExpectedByName) {
     while (tooMany.size() < 7 * S.size()) tooMany += S;
     std::string elevenCareers;
     for (int i = 0; i < 2; ++i) elevenCareers += C;
-    const std::string oneLine = "Ferryman,Mechanical: 3,Combat: 2,Specialty: 8,Education: 1,General: 6,"
-                                "Language: 4,Spare: 6\r\n";
+    const std::string oneLine =
+        "Ferryman,Mechanical: 3,Combat: 2,Specialty: 8,Education: 1,General: 6,"
+        "Language: 4,Spare: 6\r\n";
     const RuleCase cases[] = {
         {"encoding", utf16(S, true), "", false, 1},
         {"line-ends", replaced(S, rope + "\r\n", rope + "\n"), "", false, 1},
@@ -275,8 +418,8 @@ TEST(DataCheckEditors, EveryRuleIsExpectedByName) {
         const DataCheck check = checkPair(c.inCareers ? S : c.skills, c.inCareers ? c.careers : C);
         const FileCheck& fc = c.inCareers ? check.careers : check.skills;
         // The first finding on the line is the rule's.
-        auto onLine = std::find_if(fc.findings.begin(), fc.findings.end(),
-                                   [&](const Finding& f) { return f.line == c.line; });
+        auto onLine =
+            std::find_if(fc.findings.begin(), fc.findings.end(), [&](const Finding& f) { return f.line == c.line; });
         ASSERT_NE(onLine, fc.findings.end()) << c.rule << " on line " << c.line << "\n" << describe(fc);
         EXPECT_EQ(onLine->rule, c.rule) << "on line " << c.line << "\n" << describe(fc);
     }

@@ -18,7 +18,7 @@ namespace {
 constexpr int kListNameColumn = kCareerListNameColumn;
 constexpr int kHeadingColumn = kCareerScreenColumn;
 const std::string kHeading = kCareerPointsHeading;
-const int kListRoom = 80 - kListNameColumn + 1;                                    // 63
+const int kListRoom = 80 - kListNameColumn + 1;                                        // 63
 const int kHeadingRoom = 80 - kHeadingColumn + 1 - static_cast<int>(kHeading.size());  // 49
 
 // ---- reading value items ---------------------------------------------------------
@@ -336,10 +336,11 @@ bool labelRule(Reporter& rep, const NameLists& names, size_t i, int& labelReport
     if ((delta == 1 || delta == -1) && nextAgrees) {
         const std::string label = labelOf(item.text);
         std::string fix = kShiftFix;
-        if (delta == 1) fix = addBefore(names, i, item);
+        if (delta == 1)
+            fix = addBefore(names, i, item);
         else if (i > 0 && lowered(labelOf(items[i - 1].text)) == lowered(label))
-            fix = "delete one of the two " + quotedText(label) + " items (lines " + std::to_string(items[i - 1].line + 1) +
-                  " and " + std::to_string(item.line + 1) + ")";
+            fix = "delete one of the two " + quotedText(label) + " items (lines " +
+                  std::to_string(items[i - 1].line + 1) + " and " + std::to_string(item.line + 1) + ")";
         rep.atOffset(itemShift, itemStart(item),
                      "the item labelled " + quotedText(label) + " stands where " + what + " belong: an item is " +
                          (delta == 1 ? "missing" : "extra") + " before it, and every later item moves one place",
@@ -426,7 +427,8 @@ void careerTotalRule(Reporter& rep, const std::vector<Item>& items) {
     for (size_t first = 0; first + 8 <= items.size(); first += 8) {
         if (items[first].text == kOtherCareer) continue;
         bool explained = false;
-        for (int l = items[first].line; l <= items[first + 7].lastLine; ++l) explained = explained || found[static_cast<size_t>(l)];
+        for (int l = items[first].line; l <= items[first + 7].lastLine; ++l)
+            explained = explained || found[static_cast<size_t>(l)];
         int total = 0;
         for (size_t k = 1; k < 8; ++k) total += valueItem(items[first + k].text);
         ++careersWith[total];
@@ -451,10 +453,9 @@ void careerTotalRule(Reporter& rep, const std::vector<Item>& items) {
         const std::string career = "career " + std::to_string(c.first / 8 + 1);
         rep.atOffset(careerTotal, itemStart(name),
                      career + "'s points total " + std::to_string(c.total) + ", where " + std::to_string(most) +
-                         " of the file's " + counted(totalled, "career") + " total " +
-                         std::to_string(common),
-                     "check " + career + "'s seven values (lines " + std::to_string(items[c.first + 1].line + 1) +
-                         "-" + std::to_string(items[c.first + 7].lastLine + 1) +
+                         " of the file's " + counted(totalled, "career") + " total " + std::to_string(common),
+                     "check " + career + "'s seven values (lines " + std::to_string(items[c.first + 1].line + 1) + "-" +
+                         std::to_string(items[c.first + 7].lastLine + 1) +
                          ") for a slipped digit; if the total is meant, leave it: the rules allow any total",
                      Severity::warning);
     }
@@ -474,8 +475,7 @@ const Rule careerCutShort{"career-cut-short",
 const Rule tooManyCareers{"too-many-careers",
                           "The career file holds more than 10 careers, so the program refuses it at start-up."};
 
-StopReason careerStopReason(const LoaderVerdict& verdict, const ScannedFile& f, const NameLists& names,
-                             int breakLine) {
+StopReason careerStopReason(const LoaderVerdict& verdict, const ScannedFile& f, const NameLists& names, int breakLine) {
     const std::vector<Item>& items = f.items;
     if (!verdict.pastEnd()) {
         if (items.empty()) return {&noCareer, "", "write at least one career: its name and seven value items"};
@@ -502,17 +502,18 @@ StopReason careerStopReason(const LoaderVerdict& verdict, const ScannedFile& f, 
     std::string why = "the file ends inside career " + std::to_string(whole / 8 + 1) + " (" + line + "), " + after;
     if (breakLine >= 0)
         return {&careerCutShort, why + ", because the items moved one place at line " + std::to_string(breakLine + 1),
-                "see line " + std::to_string(breakLine + 1) + ": once it is mended, the items after it fall back into place"};
+                "see line " + std::to_string(breakLine + 1) +
+                    ": once it is mended, the items after it fall back into place"};
     return {&careerCutShort, why, "give the career all seven value items, or delete it"};
 }
 
 }  // namespace
 
 const std::vector<const Rule*>& careerRules() {
-    static const std::vector<const Rule*> rules{
-        &missingComma, &extraComma, &splitItem,  &emptyLine, &itemShift,      &otherName,      &noColon,
-        &noNumber,     &valueRange, &labelOrder, &careerTotal, &noCareer,  &emptyLineAtEnd, &careerCutShort,
-        &tooManyCareers};
+    static const std::vector<const Rule*> rules{&missingComma,   &extraComma,     &splitItem,     &emptyLine,
+                                                &itemShift,      &otherName,      &noColon,       &noNumber,
+                                                &valueRange,     &labelOrder,     &careerTotal,   &noCareer,
+                                                &emptyLineAtEnd, &careerCutShort, &tooManyCareers};
     return rules;
 }
 

@@ -105,8 +105,8 @@ void reportStop(Reporter& rep, const LoaderVerdict& verdict, const StopReason& r
 
 // ---- a finding the stop follows from ------------------------------------------------
 
-void reportCause(Reporter& rep, const LoaderVerdict& verdict, const Rule& rule, int line, int col,
-                 std::string problem, std::string fix) {
+void reportCause(Reporter& rep, const LoaderVerdict& verdict, const Rule& rule, int line, int col, std::string problem,
+                 std::string fix) {
     Severity severity = Severity::problem;
     if (verdict.refuses) {
         rep.out.refused = true;
@@ -145,8 +145,7 @@ Encoding encodingOf(const std::string& b) {
         oddNul += b[i + 1] == '\0';
     }
     const size_t pairs = n / 2;
-    if (oddNul * 10 >= pairs * 9 && evenNul * 10 <= pairs)
-        return {"UTF-16LE", "a NUL byte follows every character"};
+    if (oddNul * 10 >= pairs * 9 && evenNul * 10 <= pairs) return {"UTF-16LE", "a NUL byte follows every character"};
     if (evenNul * 10 >= pairs * 9 && oddNul * 10 <= pairs)
         return {"UTF-16BE", "a NUL byte comes before every character"};
     return {};
@@ -279,9 +278,10 @@ const Rule multiByte{"multi-byte",
                      "code page 437, so a name shows other characters, and in skills.dat every later column of the "
                      "record moves."};
 
-const Rule latin1Letters{"latin-1",
-                  "Codes above 127 that look like Latin-1 letters: the program shows every code as its code page "
-                  "437 character, so a name saved as Latin-1 shows other characters (a warning)."};
+const Rule latin1Letters{
+    "latin-1",
+    "Codes above 127 that look like Latin-1 letters: the program shows every code as its code page "
+    "437 character, so a name saved as Latin-1 shows other characters (a warning)."};
 
 namespace {
 
@@ -336,11 +336,12 @@ void HighCharacters::report(Reporter& rep, const char* unit) const {
                               " characters stored as UTF-8, such as '" + utf8.example + "' in '" + utf8.name +
                               "': the program reads each of their bytes as a character of code page 437 and shows " +
                               quotedText(utf8.name);
-        if (movesColumns) problem += ", and counts each byte as a column, so the later columns of the " +
-                                     std::string(unit) + " move";
+        if (movesColumns)
+            problem += ", and counts each byte as a column, so the later columns of the " + std::string(unit) + " move";
         std::string fix = "save the file in code page 437, where '" + utf8.example + "' is one character: ";
         if (!utf8.notInPage.empty())
-            fix = "replace '" + utf8.notInPage + "', which code page 437 does not have, then save the file in code "
+            fix = "replace '" + utf8.notInPage +
+                  "', which code page 437 does not have, then save the file in code "
                   "page 437: ";
         if (rep.f.textStart > 0) fix += "sed -i '1s/^\\xEF\\xBB\\xBF//' " + shellWord(file) + " && ";
         rep.atOffset(multiByte, utf8.at, problem, fix + convertCommand("UTF-8", file),
@@ -375,7 +376,7 @@ const Rule nameTooLong{"name-too-long",
                        "the detail that tells its copies apart (a warning)."};
 
 const std::vector<const Rule*>& fileRules() {
-    static const std::vector<const Rule*> rules{&cannotRead, &programStops, &encoding, &lineEnds,
+    static const std::vector<const Rule*> rules{&cannotRead, &programStops, &encoding,      &lineEnds,
                                                 &endOfText,  &multiByte,    &latin1Letters, &nameTooLong};
     return rules;
 }

@@ -43,8 +43,8 @@ void reportStop(Reporter& rep, const LoaderVerdict& verdict, const StopReason& r
 // A finding that the loader's stop follows from, when it refuses the file:
 // the file's one stop, in the program's words, under this finding's rule.
 // Otherwise a problem. Marks the file refused.
-void reportCause(Reporter& rep, const LoaderVerdict& verdict, const Rule& rule, int line, int col,
-                 std::string problem, std::string fix);
+void reportCause(Reporter& rep, const LoaderVerdict& verdict, const Rule& rule, int line, int col, std::string problem,
+                 std::string fix);
 
 // A file stored as UTF-16 or UTF-32: one finding naming the encoding and its
 // conversion; true when found, and nothing else is then to be said.

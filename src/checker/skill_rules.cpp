@@ -300,7 +300,8 @@ bool prerequisitePlaceRule(Reporter& rep, const Item& item, int first) {
     if (code[0] != ' ' || trimmed(code).empty()) return false;
     rep.atColumn(prerequisite, item, first,
                  "columns " + std::to_string(first) + "-" + std::to_string(first + 3) + " hold " + quotedText(code) +
-                     ", but column " + std::to_string(first) + " is blank, so the program takes no prerequisite "
+                     ", but column " + std::to_string(first) +
+                     " is blank, so the program takes no prerequisite "
                      "from them",
                  "write the prerequisite code from column " + std::to_string(first));
     return true;
@@ -320,15 +321,15 @@ void prerequisiteRule(Reporter& rep, const Item& item, const std::vector<Item>& 
         if (meant != codes.meant.end()) {
             const Item& other = records[static_cast<size_t>(meant->second - 1)];
             const std::string line = "line " + std::to_string(other.line + 1);
-            problem += ", because the code of " + line + "'s record, meant as " + quotedText(trimmed(code)) +
-                       ", is mistyped";
+            problem +=
+                ", because the code of " + line + "'s record, meant as " + quotedText(trimmed(code)) + ", is mistyped";
             fix = "see " + line + ": mend that record's code to " + quotedText(trimmed(code));
         } else {
             problem += ": the skill would blink for ever once chosen";
             if (anyCase != codes.anyCase.end()) {
                 const Item& other = records[static_cast<size_t>(anyCase->second - 1)];
-                fix = "codes are case-sensitive: write " + quotedText(trimmed(columns(other.text, 1, 4))) +
-                      " (line " + std::to_string(other.line + 1) + ")";
+                fix = "codes are case-sensitive: write " + quotedText(trimmed(columns(other.text, 1, 4))) + " (line " +
+                      std::to_string(other.line + 1) + ")";
             }
         }
         rep.atColumn(prerequisite, item, first, problem, fix);
@@ -400,8 +401,8 @@ std::optional<std::string> movedColumnsRule(Reporter& rep, const Item& item) {
             if (layoutFindings(rep.f, item, meant) != 0) continue;
             const int column = static_cast<int>(tab) + 1;
             const int moved = static_cast<int>(k) - 1;
-            std::string problem = "a tab in column " + std::to_string(column) +
-                                  " counts as one column, whatever the editor shows";
+            std::string problem =
+                "a tab in column " + std::to_string(column) + " counts as one column, whatever the editor shows";
             if (moved != 0)
                 problem += ": the text after it stands " + counted(moved < 0 ? -moved : moved, "column") +
                            (moved > 0 ? " left" : " right") + " of where it belongs, and every later column moves";
@@ -422,13 +423,14 @@ std::optional<std::string> movedColumnsRule(Reporter& rep, const Item& item) {
     const int off = static_cast<int>(name) - 5;
     const int n = off < 0 ? -off : off;
     rep.atColumn(nameColumn, item, static_cast<int>(name) + 1,
-                 "the name begins in column " + std::to_string(name + 1) + ", not 6: " +
-                     (n == 1 ? std::string("a blank") : std::to_string(n) + " blanks") + " too " +
+                 "the name begins in column " + std::to_string(name + 1) +
+                     ", not 6: " + (n == 1 ? std::string("a blank") : std::to_string(n) + " blanks") + " too " +
                      (off > 0 ? "many" : "few") + " after the code " + (n == 1 ? "moves" : "move") +
                      " every later column " + (n == 1 ? std::string("one place") : counted(n, "place")) +
                      (off > 0 ? " right" : " left"),
-                 (off > 0 ? "delete " : "add ") + counted(n, "blank") + " after the code, so that the name begins "
-                 "in column 6");
+                 (off > 0 ? "delete " : "add ") + counted(n, "blank") +
+                     " after the code, so that the name begins "
+                     "in column 6");
     return meant;
 }
 

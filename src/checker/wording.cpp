@@ -21,8 +21,10 @@ std::string codePageText(const std::string& s) {
     out.reserve(s.size());
     for (char c : s) {
         auto u = static_cast<unsigned char>(c);
-        if (u < 128) out += c;
-        else appendUtf8(out, cp437Glyph(u));
+        if (u < 128)
+            out += c;
+        else
+            appendUtf8(out, cp437Glyph(u));
     }
     return out;
 }
