@@ -415,7 +415,7 @@ std::optional<std::string> movedColumnsRule(Reporter& rep, const Item& item) {
         return std::nullopt;
     }
     const size_t codeEnd = r.find(' ');
-    if (codeEnd == std::string::npos || codeEnd > 4) return std::nullopt;
+    if (codeEnd == std::string::npos || codeEnd == 0 || codeEnd > 4) return std::nullopt;
     const size_t name = r.find_first_not_of(' ', codeEnd);
     if (name == std::string::npos || name == 5) return std::nullopt;
     std::string meant = r.substr(0, codeEnd) + std::string(5 - codeEnd, ' ') + r.substr(name);
