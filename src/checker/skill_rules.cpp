@@ -91,12 +91,12 @@ void indentedRule(Reporter& rep, const Item& item) {
                    "remove the blanks at the start of the line");
 }
 
-const Rule tab_{"tab", "A tab in a record counts as one column, whatever an editor shows."};
+const Rule tab{"tab", "A tab in a record counts as one column, whatever an editor shows."};
 
 void tabRule(Reporter& rep, const Item& item) {
     size_t at = item.text.find('\t');
     if (at != std::string::npos)
-        rep.atColumn(tab_, item, static_cast<int>(at) + 1,
+        rep.atColumn(tab, item, static_cast<int>(at) + 1,
                      "a tab in column " + std::to_string(at + 1) + " counts as one column, whatever the editor shows",
                      "use blanks instead of tabs");
 }
@@ -301,8 +301,7 @@ bool prerequisitePlaceRule(Reporter& rep, const Item& item, int first) {
     rep.atColumn(prerequisite, item, first,
                  "columns " + std::to_string(first) + "-" + std::to_string(first + 3) + " hold " + quotedText(code) +
                      ", but column " + std::to_string(first) +
-                     " is blank, so the program takes no prerequisite "
-                     "from them",
+                     " is blank, so the program takes no prerequisite from them",
                  "write the prerequisite code from column " + std::to_string(first));
     return true;
 }
@@ -394,12 +393,12 @@ int layoutFindings(const ScannedFile& f, Item item, const std::string& text) {
 std::optional<std::string> movedColumnsRule(Reporter& rep, const Item& item) {
     const SkillRecord& r = item.text;
     if (layoutFindings(rep.f, item, r) == 0) return std::nullopt;
-    const size_t tab = r.find('\t');
-    if (tab != std::string::npos) {
+    const size_t tabAt = r.find('\t');
+    if (tabAt != std::string::npos) {
         for (size_t k = 0; k <= 8; ++k) {
-            std::string meant = std::string(r).replace(tab, 1, std::string(k, ' '));
+            std::string meant = std::string(r).replace(tabAt, 1, std::string(k, ' '));
             if (layoutFindings(rep.f, item, meant) != 0) continue;
-            const int column = static_cast<int>(tab) + 1;
+            const int column = static_cast<int>(tabAt) + 1;
             const int moved = static_cast<int>(k) - 1;
             std::string problem =
                 "a tab in column " + std::to_string(column) + " counts as one column, whatever the editor shows";
@@ -409,7 +408,7 @@ std::optional<std::string> movedColumnsRule(Reporter& rep, const Item& item) {
             std::string fix = k == 0 ? std::string("delete the tab")
                                      : "replace the tab with " + counted(static_cast<int>(k), "blank");
             if (column < 6 && k > 0) fix += ", so that the name begins in column 6";
-            rep.atColumn(tab_, item, column, problem, fix);
+            rep.atColumn(tab, item, column, problem, fix);
             return meant;
         }
         return std::nullopt;
@@ -422,15 +421,13 @@ std::optional<std::string> movedColumnsRule(Reporter& rep, const Item& item) {
     if (layoutFindings(rep.f, item, meant) != 0) return std::nullopt;
     const int off = static_cast<int>(name) - 5;
     const int n = off < 0 ? -off : off;
-    rep.atColumn(nameColumn, item, static_cast<int>(name) + 1,
-                 "the name begins in column " + std::to_string(name + 1) +
-                     ", not 6: " + (n == 1 ? std::string("a blank") : std::to_string(n) + " blanks") + " too " +
-                     (off > 0 ? "many" : "few") + " after the code " + (n == 1 ? "moves" : "move") +
-                     " every later column " + (n == 1 ? std::string("one place") : counted(n, "place")) +
-                     (off > 0 ? " right" : " left"),
-                 (off > 0 ? "delete " : "add ") + counted(n, "blank") +
-                     " after the code, so that the name begins "
-                     "in column 6");
+    rep.atColumn(
+        nameColumn, item, static_cast<int>(name) + 1,
+        "the name begins in column " + std::to_string(name + 1) +
+            ", not 6: " + (n == 1 ? std::string("a blank") : std::to_string(n) + " blanks") + " too " +
+            (off > 0 ? "many" : "few") + " after the code " + (n == 1 ? "moves" : "move") + " every later column " +
+            (n == 1 ? std::string("one place") : counted(n, "place")) + (off > 0 ? " right" : " left"),
+        (off > 0 ? "delete " : "add ") + counted(n, "blank") + " after the code, so that the name begins in column 6");
     return meant;
 }
 
@@ -444,9 +441,8 @@ std::optional<std::string> meantCode(const SkillRecord& r, const std::optional<s
 }
 
 // Every rule on one record read from one line; returns the code the record
-// is meant to have when its own is mistyped.
-// Its prerequisites are looked up once every record's code is known
-// (*lookUp set).
+// is meant to have when its own is mistyped. Its prerequisites are looked up
+// once every record's code is known: lookUp is set when they are to be.
 std::optional<std::string> checkSkillRecord(Reporter& rep, const Item& item, bool& lookUp) {
     if (emptyRecordRule(rep, item)) return std::nullopt;
     unclosedQuoteRule(rep, item);
@@ -533,7 +529,7 @@ StopReason skillStopReason(const LoaderVerdict& verdict, const ScannedFile& f) {
 
 const std::vector<const Rule*>& skillRules() {
     static const std::vector<const Rule*> rules{
-        &splitLine,      &emptyRecord, &unclosedQuote, &indented,       &tab_,      &nameColumn,
+        &splitLine,      &emptyRecord, &unclosedQuote, &indented,       &tab,       &nameColumn,
         &categoryLetter, &code,        &columnFive,    &shortRecord,    &attribute, &costs,
         &prerequisite,   &markCase,    &duplicateCode, &languageRecord, &noRecord,  &tooManyRecords};
     return rules;
