@@ -16,7 +16,7 @@ const PageTouch = {
     ["1", "1", "digit"], ["2", "2", "digit"], ["3", "3", "digit"], ["4", "4", "digit"], ["5", "5", "digit"],
     ["6", "6", "digit"], ["7", "7", "digit"], ["8", "8", "digit"], ["9", "9", "digit"], ["0", "0", "digit"],
     ["Escape", "Esc"], ["Tab", "Tab"], ["Home", "Home"], ["End", "End"],
-    ["PageUp", "PgUp"], ["ArrowUp", "Up", "nav", "\u2191"], ["PageDown", "PgDn"], ["Backspace", "Backspace", "nav", "Bksp"],
+    ["PageUp", "PgUp"], ["ArrowUp", "Up", "nav", "\u2191"], ["PageDown", "PgDn"], ["Backspace", "Backspace", "nav", "\u232b"],
     ["ArrowLeft", "Left", "nav", "\u2190"], ["ArrowDown", "Down", "nav", "\u2193"],
     ["ArrowRight", "Right", "nav", "\u2192"], ["Enter", "Enter"],
   ],
@@ -28,6 +28,7 @@ const PageTouch = {
 
   buildTouchKeys() {
     const panel = document.getElementById("touch-keys");
+    const typing = document.getElementById("typing-row");  // after the keys
     for (const [key, name, kind = "nav", face] of this.TOUCH_KEYS) {
       const button = document.createElement("button");
       button.type = "button";
@@ -35,7 +36,7 @@ const PageTouch = {
       button.textContent = face || name;
       if (face) button.setAttribute("aria-label", name);
       button.className = kind;
-      panel.appendChild(button);
+      panel.insertBefore(button, typing);
     }
     const fn = document.createElement("button");
     fn.type = "button";
@@ -48,7 +49,7 @@ const PageTouch = {
       fn.setAttribute("aria-pressed", String(shown));
       panel.classList.toggle("fn-shown", shown);
     });
-    panel.appendChild(fn);
+    panel.insertBefore(fn, typing);
     // A key keeps the focus where it was (the screen, or the typing field
     // with the soft keyboard open); it is pressed on the click, but a key
     // that repeats is pressed as the finger (or the mouse) goes down, and
