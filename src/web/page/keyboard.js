@@ -81,6 +81,7 @@ const PageKeyboard = {
 
   waitKey() {
     this.readOut();
+    this.showTyped();
     this.keepOffline();
     return new Promise(resolve => {
       this.waiter = resolve;

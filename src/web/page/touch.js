@@ -117,17 +117,31 @@ const PageTouch = {
   },
 
   // ---- what was typed, in view beside the field ----------------------------
-  // The characters typed since the last key that is not one (Enter, Esc, an
-  // arrow, ...), Backspace taking one back: the line being typed, shown
-  // beside the field while the soft keyboard may hide the screen's prompt.
+  // While the soft keyboard may hide the screen, the line being typed is
+  // shown beside the field: the screen's row with the text cursor (the
+  // prompt and what it holds), or where the cursor is not shown the
+  // characters typed since the last key that is not one (Enter, Esc, an
+  // arrow, ...), Backspace taking one back. Brought up to date whenever the
+  // program waits for a key.
   typedLine: "",
 
   echoPress(key) {
     if ([...key].length === 1) this.typedLine += key;
     else if (key === "Backspace") this.typedLine = [...this.typedLine].slice(0, -1).join("");
     else this.typedLine = "";
+  },
+
+  showTyped() {
     const echo = document.getElementById("typed");
-    echo.textContent = this.typedLine ? "Typed: " + this.typedLine : "";
+    if (!echo || document.getElementById("touch-keys").hidden) return;
+    let text = this.typedLine ? "Typed: " + this.typedLine : "";
+    if (!this.cursor.hidden) {
+      const row = Math.round(parseFloat(this.cursor.style.top) / this.CELL_HEIGHT);
+      let line = "";
+      for (let c = 0; c < this.COLS; c++) line += this.glyphs[this.shown[(row * this.COLS + c) * 4]];
+      text = line.trim();
+    }
+    if (echo.textContent !== text) echo.textContent = text;
   },
 
   // The typing field. A typed character is looked up as the keyboard's
