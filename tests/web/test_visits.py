@@ -18,6 +18,9 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webharness as w  # noqa: E402
 
+AXE = os.environ.get("ASHCOMB_AXE", os.path.join(w.SOURCE_DIR, "build-web", "test-tools", "node_modules",
+                                                 "axe-core", "axe.min.js"))
+
 SIZES = {"desktop": None, "portrait": (390, 844), "landscape": (844, 390)}
 
 # The touch keys' names for grid_replay's
@@ -117,6 +120,19 @@ class Visits(w.PageTest):
         self.browser.wait_state("waiting", 15)
         self.browser.dialogs()
 
+    def assertNoViolation(self, where):
+        """axe-core (WCAG 2.2 A and AA, best practice) finds nothing."""
+        b = self.browser
+        with open(AXE, encoding="utf-8") as f:
+            b.js(f.read())
+        found = b.d.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, { runOnly: { type: "tag",
+                values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] } })
+              .then(r => done(r.violations.map(v => [v.id, v.nodes.slice(0, 3).map(n => n.target.join(" "))])),
+                    e => done([["axe failed", String(e)]]));""")
+        self.assertEqual(found, [], where)
+
     def status(self):
         return self.browser.js("return document.getElementById('status').textContent")
 
@@ -189,6 +205,7 @@ class Visits(w.PageTest):
                              " document.getElementById('sheet-show').textContent]")
                 self.assertEqual(shown, [False, sheet_text(sheet), "Hide the sheet"])
                 self.assertIn("Ad\u00e8 Quill", shown[1])
+                self.assertNoViolation("the sheet shown, " + size)
                 self.click("#sheet-download")
                 def again():
                     return [n for n in os.listdir(b.downloads) if n != "ada.txt" and not n.startswith(".") and

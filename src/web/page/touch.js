@@ -42,7 +42,7 @@ const PageTouch = {
     fn.type = "button";
     fn.id = "fn-toggle";
     fn.textContent = "Fn";
-    fn.setAttribute("aria-label", "Function keys F1 to F10");
+    fn.setAttribute("aria-label", "Fn, the function keys F1 to F10");
     fn.setAttribute("aria-pressed", "false");
     fn.addEventListener("click", () => {
       const shown = fn.getAttribute("aria-pressed") !== "true";
