@@ -148,6 +148,10 @@ class Visits(w.PageTest):
                     b.open(self.url)
                     self.press(["right"])  # a character in progress, kept
                     self.reload()
+                    if size == "landscape":  # the answers over the screen's foot, in view
+                        self.assertEqual(b.js("""return [...document.querySelectorAll('#answers button')].filter(e => {
+                            const r = e.getBoundingClientRect();
+                            return r.top < 0 || r.bottom > innerHeight || r.right > innerWidth; }).length"""), 0)
                     self.answer(choice)
                     self.press(["esc"])
                     b.wait_state("ended")
