@@ -183,6 +183,8 @@ const PageRuns = {
       return Promise.resolve();
     }
     this.readOut();
+    this.typedLine = "";
+    this.showTyped();
     this.inProgress = false;  // the run is over; a character not saved stays kept
     document.body.dataset.state = "ended";
     document.body.dataset.status = String(status);
