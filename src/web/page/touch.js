@@ -64,6 +64,9 @@ const PageTouch = {
     for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
       panel.addEventListener(type, () => this.releaseKey());
     }
+    // Nor does it go on once the page is out of sight.
+    addEventListener("blur", () => this.releaseKey());
+    document.addEventListener("visibilitychange", () => this.releaseKey());
     panel.addEventListener("click", e => {
       const button = e.target.closest("button[data-key]");
       if (!button) return;
