@@ -139,33 +139,36 @@ class Touch(w.PageTest):
         """Pressed as the finger goes down, again 500 ms on, then 10.9 a
         second until it lifts; a tap is one press."""
         b = self.browser
-        self.open(LANDSCAPE)
         held = 1.5
-        for key in ("ArrowRight", "Backspace"):
-            with self.subTest(key=key):
-                b.js("Ashcomb.presses = []")
-                x, y = b.js("""const r = document.querySelector(arguments[0]).getBoundingClientRect();
-                               return [r.left + r.width / 2, r.top + r.height / 2];""",
-                            '#touch-keys button[data-key="%s"]' % key)
-                b.touch("touchStart", x, y)
-                time.sleep(held)
-                b.touch("touchEnd")
-                self.settle()
-                time.sleep(0.3)
-                presses = b.js("return Ashcomb.presses")
-                self.assertEqual(set(presses), {HARDWARE[key]})
-                # 1 + 1 + (held - 0.5) * 10.9 = 12.9, give or take the machine's load
-                self.assertGreaterEqual(len(presses), 9)
-                self.assertLessEqual(len(presses), 15)
-                b.js("Ashcomb.presses = []")
-                b.tap('#touch-keys button[data-key="%s"]' % key)
-                self.settle()
-                time.sleep(0.7)
-                self.assertEqual(b.js("return Ashcomb.presses"), [HARDWARE[key]], "a tap is one press")
-                count = len(presses) + 1
-                if key == "ArrowRight":
-                    rights = count
-        self.assertScreen(["right"] * rights)
+        for size in (LANDSCAPE, PORTRAIT):
+            self.open(size)
+            rights = 0
+            for key in ("ArrowRight", "Backspace"):
+                with self.subTest(size=size, key=key):
+                    b.js("Ashcomb.presses = []")
+                    b.js("document.querySelector(arguments[0]).scrollIntoView({block: 'center'})",
+                         '#touch-keys button[data-key="%s"]' % key)
+                    x, y = b.js("""const r = document.querySelector(arguments[0]).getBoundingClientRect();
+                                   return [r.left + r.width / 2, r.top + r.height / 2];""",
+                                '#touch-keys button[data-key="%s"]' % key)
+                    b.touch("touchStart", x, y)
+                    time.sleep(held)
+                    b.touch("touchEnd")
+                    self.settle()
+                    time.sleep(0.3)
+                    presses = b.js("return Ashcomb.presses")
+                    self.assertEqual(set(presses), {HARDWARE[key]})
+                    # 1 + 1 + (held - 0.5) * 10.9 = 12.9, give or take the machine's load
+                    self.assertGreaterEqual(len(presses), 9)
+                    self.assertLessEqual(len(presses), 15)
+                    b.js("Ashcomb.presses = []")
+                    b.tap('#touch-keys button[data-key="%s"]' % key)
+                    self.settle()
+                    time.sleep(0.7)
+                    self.assertEqual(b.js("return Ashcomb.presses"), [HARDWARE[key]], "a tap is one press")
+                    if key == "ArrowRight":
+                        rights = len(presses) + 1
+            self.assertScreen(["right"] * rights)
 
     def test_the_typing_field_says_what_goes_there_and_echoes_the_line(self):
         b = self.browser
