@@ -324,6 +324,40 @@ TEST(Keeping, ACutOffRunKeepsItsCharacterBesideTheRescueSheet) {
     EXPECT_EQ(reading.record->state, State::skillScreen);
 }
 
+// A record kept by a real run on the example data, forged: Carpentry at
+// level 5 for the 2 points of its level 0, every other line as it was and
+// the end line made to fit. No run can build it, so it is set aside.
+TEST(Keeping, ARecordForgedWithALevelItsPointsDoNotPayForIsSetAside) {
+    KeepingRun run;
+    if (!run.ready) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
+    run.host.key(13);
+    run.host.type("y x1xM2\r");  // accept, the chart, the first career, Carpentry added
+    EXPECT_THROW(run.run(), ScriptEnded);
+    ASSERT_EQ(run.store.records.size(), 1u);
+    const std::string id = run.store.records.begin()->first;
+    const std::string real = run.store.records.begin()->second;
+    const size_t at = real.find("\nslot ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string slot = real.substr(at + 1, real.find('\n', at + 1) - at - 1);
+    const size_t level = slot.find(" 2 0 Carpentry ");
+    ASSERT_NE(level, std::string::npos) << slot;
+    std::string forged = slot;
+    forged[level + 3] = '5';
+    run.store.records[id] = withLine(real, "slot ", forged);
+    ASSERT_TRUE(readKeptRecord(run.store.records[id]).record) << "it reads back: only the rules refuse it";
+
+    run.store.own.clear();
+    EXPECT_THROW(run.run(), ScriptEnded);  // at the note's key
+    EXPECT_EQ(run.store.setAsideIds, std::vector<std::string>{id});
+    EXPECT_EQ(test::trimmedRow(run.host.shown, 1), "A kept character was set aside as /kept/" + id + ".bad:");
+    EXPECT_EQ(test::trimmedRow(run.host.shown, 2), "  it holds points that are not the cost of the skill's level.");
+
+    // The record as the run kept it passes the same checks.
+    const KeptReading asKept = readKeptRecord(real);
+    ASSERT_TRUE(asKept.record);
+    EXPECT_EQ(keptRecordProblem(*asKept.record, loadSkillTable(), loadUsableCareerTable()), "");
+}
+
 TEST(KeptList, EveryKeptCharacterWithItsFolder) {
     OfferFixture f;
     f.add("a", 1766745000, "Bo");
