@@ -153,10 +153,35 @@ std::string randomLetters(int attempt) {
 
 void (*DurableFile::beforeRewriteInPlace)(const std::string&) = nullptr;
 
+int (*DurableFile::sync)(int) = ::fsync;
+
 DurableFile DurableFile::hold(const std::string& name, const DurableOptions& options) {
     const std::string where = "opening " + name + " for writing";
-    FilePlace place =
-        findFilePlace(name, options.atALink == AtALink::follow ? LastLink::follow : LastLink::stop, where);
+    return holdPlace(name,
+                     findFilePlace(name, options.atALink == AtALink::follow ? LastLink::follow : LastLink::stop, where),
+                     options);
+}
+
+DurableFile DurableFile::holdIn(int folder, const std::string& leaf, const std::string& path,
+                                const DurableOptions& options) {
+    const std::string where = "opening " + path + " for writing";
+    FilePlace place;
+    place.folder = Descriptor(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!place.folder) throw FileFailure(causeFromErrno(errno), where);
+    if (leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos)
+        throw FileFailure(FileCause::badFileName, where);
+    place.name = leaf;
+    place.path = path;
+    if (fstatat(place.folder.get(), leaf.c_str(), &place.st, AT_SYMLINK_NOFOLLOW) == 0) place.exists = true;
+    else if (errno != ENOENT) throw FileFailure(causeFromErrno(errno), where);
+    DurableOptions noLinks = options;
+    noLinks.atALink = AtALink::refuse;
+    return holdPlace(path, std::move(place), noLinks);
+}
+
+// Holds the file at the place found for `name`.
+DurableFile DurableFile::holdPlace(const std::string& name, FilePlace place, const DurableOptions& options) {
+    const std::string where = "opening " + name + " for writing";
     for (const std::string& kept : options.neverWritten) {
         std::optional<FilePlace> theirs;
         try {
@@ -187,7 +212,7 @@ DurableFile DurableFile::hold(const std::string& name, const DurableOptions& opt
         int fd = fileno(file.file_.get());
         (void)fchown(fd, st.st_uid, st.st_gid);
         (void)fchmod(fd, st.st_mode & 07777);
-        bool standsIn = st.st_nlink == 1 && hasOwnerAndMode(fd, st) && copyAttributes(file.target_, fd) &&
+        bool standsIn = st.st_nlink == 1 && hasOwnerAndMode(fd, st) && copyAttributes(file.heldName(), fd) &&
                         hasOwnerAndMode(fd, st);
         if (!standsIn) file.way_ = Way::rewriteInPlace;
         file.device_ = st.st_dev;
@@ -221,6 +246,15 @@ DurableFile DurableFile::throughTemporary(const std::string& name, FilePlace pla
     file.target_ = place.path;
     file.leaf_ = place.name;
     return file;
+}
+
+// The old file's name through the held folder (/proc/self/fd/N/leaf), so
+// that reading its attributes looks up nothing by the folder's name; its
+// path where there is no /proc.
+std::string DurableFile::heldName() const {
+    static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
+    if (!haveProc) return target_;
+    return "/proc/self/fd/" + std::to_string(folder_.get()) + "/" + leaf_;
 }
 
 // A named pipe is opened without waiting for a reader: when no one reads
@@ -293,7 +327,7 @@ void DurableFile::commit() {
     bool flushed = std::fflush(f) == 0;
     int err = errno;
     // The data are on the disk before they become the named file.
-    if (flushed && temporary_.active() && fsync(fileno(f)) != 0) {
+    if (flushed && temporary_.active() && sync(fileno(f)) != 0) {
         flushed = false;
         err = errno;
     }
@@ -385,7 +419,7 @@ int DurableFile::syncFolder() const {
         // opened to be synced; nothing more can be done for it.
         return errno == EACCES ? 0 : errno;
     }
-    int err = fsync(fd) == 0 ? 0 : errno;
+    int err = sync(fd) == 0 ? 0 : errno;
     ::close(fd);
     // EINVAL: a file system that cannot sync a folder at all.
     return err == EINVAL ? 0 : err;
@@ -435,7 +469,7 @@ void DurableFile::rewriteInPlace(int in) {
         }
         total += n;
     }
-    if (ftruncate(out, total) != 0 || fsync(out) != 0) keep(causeFromErrno(errno), out);
+    if (ftruncate(out, total) != 0 || sync(out) != 0) keep(causeFromErrno(errno), out);
     if (::close(out) != 0) keep(causeFromErrno(errno), -1);
     ::close(in);
     temporary_.discard();

@@ -23,6 +23,7 @@
 #include "keeping/kept_record.h"
 #include "files/durable_file.h"
 #include "files/file_failure.h"
+#include "files/file_place.h"
 
 namespace ashcomb {
 
@@ -61,19 +62,40 @@ std::string newEntryId(int attempt) {
     return std::string(stamp) + "-" + randomLetters(attempt);
 }
 
-// Writes the bytes whole as the file at `path`, through the durable file: a
-// new temporary file, synced, renamed over the last record, and the folder
-// synced; a link at the name is refused. "" or the cause of the failure;
-// nothing of a failed write is left.
-std::string writeWhole(const std::string& path, const std::string& bytes) {
+// Writes the bytes whole as the file `leaf` of the open folder, through the
+// durable file: a new temporary file, synced, renamed over the last record,
+// and the folder synced, all in that folder; a link at the name is refused.
+// "" or the cause of the failure; nothing of a failed write is left.
+std::string writeWhole(int dirfd, const std::string& leaf, const std::string& path, const std::string& bytes) {
     try {
-        DurableFile file = DurableFile::hold(path, DurableOptions{0600, AtALink::refuse});
+        DurableFile file = DurableFile::holdIn(dirfd, leaf, path, DurableOptions{0600, AtALink::refuse});
         file.write(bytes);
         file.commit();
         return "";
     } catch (const FileFailure& failure) {
         return causeText(failure.cause);
     }
+}
+
+// Whether a record can be written in the open folder: a file of a record's
+// largest size made there and removed again. "" or the cause.
+std::string roomForARecord(int dirfd) {
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = std::string(kTemporaryPrefix) + "probe-" + randomLetters(attempt) + ".tmp";
+        fd = openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return errnoText(errno);
+    int err = posix_fallocate(fd, 0, static_cast<off_t>(kMaxKeptRecordBytes));
+    if (err == EOPNOTSUPP || err == EINVAL) {  // a file system that cannot reserve: written instead
+        const std::string zeros(kMaxKeptRecordBytes, '\0');
+        err = ::write(fd, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size()) ? 0 : errno ? errno : ENOSPC;
+    }
+    ::close(fd);
+    unlinkat(dirfd, name.c_str(), 0);
+    return err ? errnoText(err) : "";
 }
 
 // Why a file of the folder, open as fd, is not read, or "".
@@ -144,7 +166,7 @@ struct KeptFolder::Shared {
                 removeEntry(s->dirfd, job.id);
                 ::close(job.lockFd);
             } else {
-                failure = writeWhole(s->folder + "/" + job.id + kKeptSuffix, job.bytes);
+                failure = writeWhole(s->dirfd, job.id + kKeptSuffix, s->folder + "/" + job.id + kKeptSuffix, job.bytes);
             }
             lock.lock();
             s->busy = false;
@@ -181,23 +203,27 @@ KeptFolder::KeptFolder(const std::string& path) : path_(path), shared_(std::make
         problem_ = "there is no home folder to keep them in";
         return;
     }
-    // The folders above it, as XDG asks, for the user alone.
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-    mkdir(path.c_str(), 0700);
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) problem_ = "the folder " + shown + " is a symbolic link";
-        else if (err == ENOTDIR) problem_ = shown + " is not a folder";
-        else problem_ = "the folder " + shown + " cannot be opened (" + errnoText(err) + ")";
+    // Found as a save's path is (a link another user planted in a shared
+    // folder is not followed, at any step), the folders above it made for
+    // the user alone, as XDG asks, and held open from then on: every
+    // record, lock and rename goes through this descriptor, never by the
+    // folder's name again.
+    int fd = -1;
+    bool link = false;
+    try {
+        fd = openFolderPlace(path, LastLink::stop, 0700, "opening " + path, &link).release();
+    } catch (const FileFailure& failure) {
+        if (link) problem_ = "the folder " + shown + " is a symbolic link";
+        else if (failure.cause == FileCause::pathNotFound) problem_ = shown + " is not a folder";
+        else problem_ = "the folder " + shown + " cannot be opened (" + causeText(failure.cause) + ")";
         return;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0) problem_ = "the folder " + shown + " cannot be opened (" + errnoText(errno) + ")";
     else if (st.st_uid != geteuid()) problem_ = "the folder " + shown + " belongs to another user";
     else if (st.st_mode & (S_IWGRP | S_IWOTH)) problem_ = "others can write in the folder " + shown;
+    else if (std::string cause = roomForARecord(fd); !cause.empty())
+        problem_ = "the folder " + shown + " cannot be written (" + cause + ")";
     if (!problem_.empty()) {
         ::close(fd);
         return;
