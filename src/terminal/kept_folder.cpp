@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -77,25 +78,27 @@ std::string writeWhole(int dirfd, const std::string& leaf, const std::string& pa
     }
 }
 
-// Whether a record can be written in the open folder: a file of a record's
-// largest size made there and removed again. "" or the cause.
+// Whether a record can be written in the open folder: a file can be made
+// there (and is removed again), and the disk has room for two records of
+// the largest size (the new one is written beside the last). Nothing is
+// written: a trial write could meet the file size limit (ulimit -f),
+// whose signal the host has not yet set aside. "" or the cause.
 std::string roomForARecord(int dirfd) {
     std::string name;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        name = std::string(kTemporaryPrefix) + "probe-" + randomLetters(attempt) + ".tmp";
+        name = std::string(kTemporaryPrefix) + "trial-" + randomLetters(attempt) + ".tmp";
         fd = openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return errnoText(errno);
-    int err = posix_fallocate(fd, 0, static_cast<off_t>(kMaxKeptRecordBytes));
-    if (err == EOPNOTSUPP || err == EINVAL) {  // a file system that cannot reserve: written instead
-        const std::string zeros(kMaxKeptRecordBytes, '\0');
-        err = ::write(fd, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size()) ? 0 : errno ? errno : ENOSPC;
-    }
+    struct statvfs disk {};
+    const bool measured = fstatvfs(fd, &disk) == 0;
     ::close(fd);
     unlinkat(dirfd, name.c_str(), 0);
-    return err ? errnoText(err) : "";
+    const unsigned long long blocks = geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    if (measured && disk.f_frsize > 0 && blocks * disk.f_frsize < 2 * kMaxKeptRecordBytes) return errnoText(ENOSPC);
+    return "";
 }
 
 // Why a file of the folder, open as fd, is not read, or "".
