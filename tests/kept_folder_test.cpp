@@ -18,6 +18,7 @@
 #include <set>
 
 #include "keeping/kept_record.h"
+#include "file_system_fixture.h"
 #include "kept_fixture.h"
 
 namespace ashcomb {
@@ -275,6 +276,17 @@ TEST(KeptFolder, AFolderThatCannotBeWrittenIsToldAtOnce) {
     chmod(f.folder.c_str(), 0700);
     EXPECT_EQ(asNobody([&] { return KeptFolder(f.folder.string()).problem(); }), "");
     EXPECT_TRUE(f.names().empty()) << "the trial leaves nothing";
+}
+
+// A full disk is told at once too: there is no room for the first record.
+TEST(KeptFolder, AFolderOnAFullDiskIsToldAtOnce) {
+    FolderFixture f;
+    fs::create_directories(f.folder.parent_path());
+    test::SmallDisk disk(f.folder.parent_path());
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(KeptFolder(f.folder.string()).problem(), "");
+    disk.fill();
+    EXPECT_EQ(KeptFolder(f.folder.string()).problem(), "the folder " + f.folder.string() + " cannot be written (Disk full)");
 }
 
 TEST(KeptFolder, FilesThatAreLinksOrNotTheUsersAloneAreRefusedUnread) {

@@ -153,8 +153,6 @@ std::string randomLetters(int attempt) {
 
 void (*DurableFile::beforeRewriteInPlace)(const std::string&) = nullptr;
 
-int (*DurableFile::sync)(int) = ::fsync;
-
 DurableFile DurableFile::hold(const std::string& name, const DurableOptions& options) {
     const std::string where = "opening " + name + " for writing";
     return holdPlace(name,
@@ -327,7 +325,7 @@ void DurableFile::commit() {
     bool flushed = std::fflush(f) == 0;
     int err = errno;
     // The data are on the disk before they become the named file.
-    if (flushed && temporary_.active() && sync(fileno(f)) != 0) {
+    if (flushed && temporary_.active() && fsync(fileno(f)) != 0) {
         flushed = false;
         err = errno;
     }
@@ -419,7 +417,7 @@ int DurableFile::syncFolder() const {
         // opened to be synced; nothing more can be done for it.
         return errno == EACCES ? 0 : errno;
     }
-    int err = sync(fd) == 0 ? 0 : errno;
+    int err = fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     // EINVAL: a file system that cannot sync a folder at all.
     return err == EINVAL ? 0 : err;
@@ -469,7 +467,7 @@ void DurableFile::rewriteInPlace(int in) {
         }
         total += n;
     }
-    if (ftruncate(out, total) != 0 || sync(out) != 0) keep(causeFromErrno(errno), out);
+    if (ftruncate(out, total) != 0 || fsync(out) != 0) keep(causeFromErrno(errno), out);
     if (::close(out) != 0) keep(causeFromErrno(errno), -1);
     ::close(in);
     temporary_.discard();

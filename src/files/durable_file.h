@@ -114,10 +114,6 @@ public:
     // is opened to be rewritten in place, the moment at which someone else
     // could swap what stands at the name.
     static void (*beforeRewriteInPlace)(const std::string& target);
-    // For the tests: every sync of a file or a folder goes through this
-    // (::fsync unless a test sets it), so a test sees what is synced, and
-    // when, against the renames.
-    static int (*sync)(int fd);
 
 private:
     enum class Way { straight, replace, rewriteInPlace, underNewName, pipe };

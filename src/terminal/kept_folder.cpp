@@ -36,6 +36,7 @@ constexpr const char* kSetAsideSuffix = ".bad";
 constexpr const char* kTemporaryPrefix = ".ashcomb-";  // the durable file's temporary files
 constexpr auto kLastWriteWait = std::chrono::seconds(2);
 constexpr long kStaleTemporarySeconds = 3600;
+constexpr unsigned long long kRoomForARecord = 8192;  // a record is 1 to 4 KB on most screens
 
 std::string errnoText(int err) { return causeText(causeFromErrno(err)); }
 
@@ -79,8 +80,8 @@ std::string writeWhole(int dirfd, const std::string& leaf, const std::string& pa
 }
 
 // Whether a record can be written in the open folder: a file can be made
-// there (and is removed again), and the disk has room for two records of
-// the largest size (the new one is written beside the last). Nothing is
+// there (and is removed again), and the disk has room for a record and its
+// temporary file beside the last one. Nothing is
 // written: a trial write could meet the file size limit (ulimit -f),
 // whose signal the host has not yet set aside. "" or the cause.
 std::string roomForARecord(int dirfd) {
@@ -97,7 +98,7 @@ std::string roomForARecord(int dirfd) {
     ::close(fd);
     unlinkat(dirfd, name.c_str(), 0);
     const unsigned long long blocks = geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
-    if (measured && disk.f_frsize > 0 && blocks * disk.f_frsize < 2 * kMaxKeptRecordBytes) return errnoText(ENOSPC);
+    if (measured && disk.f_frsize > 0 && blocks * disk.f_frsize < kRoomForARecord) return errnoText(ENOSPC);
     return "";
 }
 
