@@ -246,23 +246,48 @@ TEST(KeptOffer, AHostWithoutItsOwnPlaceGetsTheQuestionOnTheGrid) {
     EXPECT_EQ(test::trimmedRow(plain.shown, 2).substr(0, 12), "  Ada, on th");
 }
 
-TEST(KeptOffer, AFolderThatCannotKeepIsToldAndTheRunKeepsNothing) {
+// A store that cannot keep is told before the full screen with its cause,
+// and the player chooses: any key plays on keeping nothing, Esc stops the
+// run there with the cause for the terminal given back.
+TEST(KeptOffer, AFolderThatCannotKeepIsToldAndThePlayerPlaysOnOrStops) {
     test::TempDir dir;
     dir.write("skills.dat", test::fixtureTable().records[0] + "\r\n");
     dir.write("careers.dat", "Tester\r\nMechanical: 5\r\nCombat: 4\r\nSpecialty: 3\r\nEducation: 2\r\nGeneral: 1\r\n"
                              "Language: 0\r\nSpare: 6\r\n");
-    MemoryStore store;
-    store.folderProblem = "the folder /x is a symbolic link";
-    LineReportHost host;
-    host.answers.push_back("x");
-    Console console(host);
-    host.type("r");
-    host.extendedKey(scan::down);
-    EXPECT_THROW(runProgram(console, 1000, nullptr, KeepingOptions{&store}), ScriptEnded);
-    EXPECT_EQ(host.reports.at(0), (std::vector<std::string>{"Characters cannot be kept in this run:",
-                                                             "  the folder /x is a symbolic link.",
-                                                             "Hit any key to continue"}));
-    EXPECT_TRUE(store.handed.empty());
+    const std::vector<std::string> told = {"Characters cannot be kept in this run:",
+                                           "  the folder /x cannot be written (Disk full).",
+                                           "Esc: stop   any other key: play on without keeping the character"};
+    {
+        MemoryStore store;
+        store.folderProblem = "the folder /x cannot be written (Disk full)";
+        LineReportHost host;
+        host.answers.push_back("x");
+        Console console(host);
+        host.type("r");
+        host.extendedKey(scan::down);
+        EXPECT_THROW(runProgram(console, 1000, nullptr, KeepingOptions{&store}), ScriptEnded);
+        EXPECT_EQ(host.reports.at(0), told);
+        ASSERT_EQ(host.answersOffered.at(0).size(), 2u);
+        EXPECT_EQ(host.answersOffered[0][0].label, "Play on without keeping");
+        EXPECT_EQ(host.answersOffered[0][1].label, "Stop");
+        bool attributeScreen = false;
+        for (int row = 1; row <= kRows; ++row)
+            attributeScreen = attributeScreen || test::trimmedRow(host.shown, row).find("(Enter) = Accept") != std::string::npos;
+        EXPECT_TRUE(attributeScreen) << "the run plays on";
+        EXPECT_TRUE(store.handed.empty());
+    }
+    {
+        MemoryStore store;
+        store.folderProblem = "the folder /x cannot be written (Disk full)";
+        LineReportHost host;
+        host.answers.push_back("\x1b");
+        Console console(host);
+        RunOutcome outcome;
+        EXPECT_EQ(runProgram(console, 1000, &outcome, KeepingOptions{&store}), kCannotKeepStatus);
+        EXPECT_EQ(host.reports.at(0), told);
+        EXPECT_EQ(outcome.note, "stopped: characters cannot be kept in this run: the folder /x cannot be written (Disk full)");
+        EXPECT_TRUE(store.handed.empty());
+    }
 }
 
 // The example data in a folder of the test's own, and a run over it.

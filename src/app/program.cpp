@@ -145,6 +145,10 @@ int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome,
             game.outcome.note = choice.nothing;
             return kNothingToContinueStatus;
         }
+        if (choice.stop) {
+            game.outcome.note = "stopped: characters cannot be kept in this run: " + keeping.store->problem();
+            return kCannotKeepStatus;
+        }
         resume = std::move(choice.record);
         if (keeping.store->problem().empty())
             keeper = std::make_unique<Keeper>(*keeping.store, here.folder, here.skillsFile, here.careersFile,

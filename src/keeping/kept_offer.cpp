@@ -82,14 +82,17 @@ struct StartPlan {
     const Found* changedNewest = nullptr;
     std::string nothing;                  // going straight on: why there is nothing
     bool straightOn = false;
+    bool cannotKeep = false;              // the store cannot keep: play on or stop
 };
 
 [[gnu::noinline]] StartPlan planStart(KeptStore& store, const KeptHere& here, bool straightOn) {
     StartPlan plan;
     plan.straightOn = straightOn;
     std::vector<std::string>& notes = plan.lines;
-    if (std::string problem = store.problem(); !problem.empty())
+    if (std::string problem = store.problem(); !problem.empty()) {
         notes.insert(notes.end(), {"Characters cannot be kept in this run:", "  " + problem + "."});
+        plan.cannotKeep = true;
+    }
     for (const KeptEntry& e : store.entries()) {
         if (e.inUse) continue;  // another program run keeps it: not ours to read or move
         std::string why = e.refusal;
@@ -124,6 +127,10 @@ struct StartPlan {
         else
             plan.nothing = "no character begun in " + visibleText(here.folder) + " is kept";
         if (!notes.empty()) notes.push_back("Hit any key to continue");
+    } else if (plan.cannotKeep) {
+        notes.push_back("Esc: stop   any other key: play on without keeping the character");
+        plan.answers = {{{"Play on without keeping", "\r"}, {"Stop", "\x1b"}}};
+        plan.answerCount = 2;
     } else if (!plan.order.empty()) {
         notes.insert(notes.end(), {"A character from an earlier run in this folder is kept:",
                                    "  " + summary(plan.order.front()->record)});
@@ -174,6 +181,8 @@ bool isEnter(const std::string& press) {
     if (plan.straightOn) {
         choice.record = takeNewest(store, plan);
         if (!choice.record) choice.nothing = plan.nothing;
+    } else if (plan.cannotKeep) {
+        choice.stop = press.size() == 1 && press[0] == ascii::esc;
     } else if (!plan.order.empty()) {
         if (isKey(press, 'C') || isEnter(press)) choice.record = takeNewest(store, plan);
         else if (isKey(press, 'D')) store.discard(plan.order.front()->id);

@@ -31,9 +31,12 @@ struct KeptHere {
 struct StartChoice {
     std::optional<KeptRecord> record;  // the character to go on with (the store has it taken)
     std::string nothing;               // going straight on: why there is no character to go on with
+    bool stop = false;                 // nothing can be kept, and the player chose to stop
 };
 
 // Asks, when there is something to ask or tell, and returns the choice.
+// When the store cannot keep, that is told with its cause and the player
+// chooses to play without keeping (any key) or to stop (Esc).
 // straightOn: the newest kept character of this folder is taken without a
 // question (ashcomb --continue); when there is none, `nothing` says why.
 StartChoice chooseAtStart(Console& console, KeptStore& store, const KeptHere& here, bool straightOn);
