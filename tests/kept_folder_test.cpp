@@ -17,9 +17,11 @@
 #include <regex>
 #include <set>
 
+#include "keeping/kept_offer.h"
 #include "keeping/kept_record.h"
 #include "file_system_fixture.h"
 #include "kept_fixture.h"
+#include "support/memory_host.h"
 
 namespace ashcomb {
 namespace {
@@ -289,6 +291,44 @@ TEST(KeptFolder, AFolderOnAFullDiskIsToldAtOnce) {
     EXPECT_EQ(KeptFolder(f.folder.string()).problem(), "the folder " + f.folder.string() + " cannot be written (Disk full)");
 }
 
+// The disk fills up during play, before the character's first record: the
+// write is tried again, the failure is told at the exit with the
+// character, and the entry's lock keeps a note of it, which the next start
+// (once there is room again) lists as a character that was not kept.
+TEST(KeptFolder, ACharacterThatCouldNotBeKeptIsNamedAtTheExitAndTheNextStart) {
+    FolderFixture f;
+    fs::create_directories(f.folder.parent_path());
+    test::SmallDisk disk(f.folder.parent_path());
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    {
+        KeptFolder store(f.folder.string());
+        ASSERT_EQ(store.problem(), "");
+        disk.fillLeavingOnePage();  // room for the lock and its note, not for the record
+        store.keep(f.record);
+        store.finish();
+        EXPECT_EQ(store.writeFailure(), "Disk full (" + keptSummary(test::skillScreenRecord()) + ")");
+    }
+    fs::remove(f.folder.parent_path() / "filler");
+    KeptFolder next(f.folder.string());
+    std::vector<KeptEntry> entries = next.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].notKept, keptSummary(test::skillScreenRecord()) + " (Disk full)");
+    EXPECT_TRUE(entries[0].bytes.empty());
+    EXPECT_EQ(keptList(next), "not kept by an earlier run: " + entries[0].notKept + "\n");
+
+    // The start tells it once, and the lock goes.
+    const SkillTable skills = test::fixtureTable();
+    const CareerTable careers = test::testerCareers();
+    const KeptHere here{"/home/jo", {}, {}, skills, careers};
+    LineReportHost host;
+    Console console(host);
+    EXPECT_FALSE(chooseAtStart(console, next, here, false).record);
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports[0], (std::vector<std::string>{"A character of an earlier run could not be kept:",
+                                                         "  " + entries[0].notKept + ".", "Hit any key to continue"}));
+    EXPECT_TRUE(f.names().empty());
+}
+
 TEST(KeptFolder, FilesThatAreLinksOrNotTheUsersAloneAreRefusedUnread) {
     FolderFixture f;
     fs::create_directories(f.folder);
@@ -368,7 +408,7 @@ TEST(KeptFolder, ARecordThatCannotBeWrittenIsTold) {
     ASSERT_TRUE(store.take("20251226-101500-Ab3xYz"));
     store.keep(f.record);
     store.finish();
-    EXPECT_EQ(store.writeFailure(), "Path/File access error");
+    EXPECT_EQ(store.writeFailure(), "Path/File access error (" + keptSummary(test::skillScreenRecord()) + ")");
 }
 
 }  // namespace

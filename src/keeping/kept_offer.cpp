@@ -95,6 +95,11 @@ struct StartPlan {
     }
     for (const KeptEntry& e : store.entries()) {
         if (e.inUse) continue;  // another program run keeps it: not ours to read or move
+        if (!e.notKept.empty()) {
+            notes.insert(notes.end(), {"A character of an earlier run could not be kept:", "  " + e.notKept + "."});
+            store.discard(e.id);  // told once
+            continue;
+        }
         std::string why = e.refusal;
         std::optional<KeptRecord> record;
         if (why.empty()) {
@@ -209,6 +214,8 @@ std::string ask(Console& console, const StartPlan& plan) {
 
 }  // namespace
 
+std::string keptSummary(const KeptRecord& record) { return summary(record); }
+
 std::string shownTime(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
@@ -231,6 +238,10 @@ std::string keptList(KeptStore& store) {
     std::string unread;
     std::vector<KeptEntry> entries = store.entries();
     for (KeptEntry& e : entries) {
+        if (!e.notKept.empty()) {
+            unread += "not kept by an earlier run: " + e.notKept + "\n";
+            continue;
+        }
         std::string why = e.refusal;
         if (why.empty()) {
             KeptReading reading = readKeptRecord(e.bytes);

@@ -46,6 +46,10 @@ StartChoice chooseAtStart(Console& console, KeptStore& store, const KeptHere& he
 // has it open; records that do not read back are named with the reason.
 std::string keptList(KeptStore& store);
 
+// A character as the notes name it: "Ada, on the skill screen, last
+// changed 2025-12-26 10:15".
+std::string keptSummary(const KeptRecord& record);
+
 // A time as the notes show it: "2025-12-26 10:15", local time.
 std::string shownTime(std::int64_t secondsSinceEpoch);
 

@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "console/visible_text.h"
+#include "keeping/kept_offer.h"
 #include "keeping/kept_record.h"
 #include "files/durable_file.h"
 #include "files/file_failure.h"
@@ -36,7 +38,16 @@ constexpr const char* kSetAsideSuffix = ".bad";
 constexpr const char* kTemporaryPrefix = ".ashcomb-";  // the durable file's temporary files
 constexpr auto kLastWriteWait = std::chrono::seconds(2);
 constexpr long kStaleTemporarySeconds = 3600;
-constexpr unsigned long long kRoomForARecord = 8192;  // a record is 1 to 4 KB on most screens
+constexpr unsigned long long kRoomForARecord = 8192;
+// A record that could not be written is tried again after these waits
+// (unless a newer one comes first, which is then the one tried).
+constexpr std::chrono::milliseconds kRetryWaits[] = {std::chrono::milliseconds(100), std::chrono::milliseconds(400)};
+// The note a lock file holds for the next start: which character, and why
+// it could not be kept (empty while it is kept). It is written in full
+// when the lock is made, so a later note only overwrites what is already
+// on the disk, which a full disk still allows.
+constexpr const char* kNoteMark = "ashcomb character not kept";
+constexpr size_t kNoteBytes = 512;  // a record is 1 to 4 KB on most screens
 
 std::string errnoText(int err) { return causeText(causeFromErrno(err)); }
 
@@ -102,6 +113,40 @@ std::string roomForARecord(int dirfd) {
     return "";
 }
 
+// The character a record is of, for the notes.
+std::string summaryOf(const std::string& record) {
+    KeptReading reading = readKeptRecord(record);
+    return reading.record ? keptSummary(*reading.record) : std::string("a character");
+}
+
+// The note for a lock file: the mark, the character the record is of, and
+// the cause ("" while it is kept), in blanks to its fixed size.
+std::string noteFor(const std::string& record, const std::string& cause) {
+    std::string note = std::string(kNoteMark) + "\n" + summaryOf(record) + "\n" + cause + "\n";
+    if (note.size() > kNoteBytes) note.resize(kNoteBytes);
+    note.resize(kNoteBytes, ' ');
+    return note;
+}
+
+// Writes the note over the lock file's first bytes; a note that cannot be
+// written leaves the one before.
+void writeNote(int lockFd, const std::string& note) {
+    if (lockFd >= 0) (void)!pwrite(lockFd, note.data(), note.size(), 0);
+}
+
+// What a lock file's note says was not kept ("Ada, on ... (Disk full)"), or
+// "" when it says nothing was lost.
+std::string notKeptIn(int lockFd) {
+    char buffer[kNoteBytes];
+    const ssize_t n = pread(lockFd, buffer, sizeof buffer, 0);
+    if (n <= 0) return "";
+    const std::string text(buffer, static_cast<size_t>(n));
+    const size_t first = text.find('\n'), second = first == std::string::npos ? first : text.find('\n', first + 1);
+    const size_t third = second == std::string::npos ? second : text.find('\n', second + 1);
+    if (third == std::string::npos || text.compare(0, first, kNoteMark) != 0 || third == second + 1) return "";
+    return visibleText(text.substr(first + 1, second - first - 1)) + " (" + visibleText(text.substr(second + 1, third - second - 1)) + ")";
+}
+
 // Why a file of the folder, open as fd, is not read, or "".
 std::string refusalOf(int fd, struct stat& st) {
     if (fstat(fd, &st) != 0) return "it cannot be read (" + errnoText(errno) + ")";
@@ -137,7 +182,7 @@ struct KeptFolder::Shared {
         std::string id;
         std::string bytes;  // the record to write
         bool drop = false;  // or: the entry goes, and its lock with it
-        int lockFd = -1;
+        int lockFd = -1;    // the entry's lock: closed after a drop, its note written after a write
     };
     int dirfd = -1;
     std::string folder;
@@ -146,6 +191,7 @@ struct KeptFolder::Shared {
     std::deque<Job> jobs;
     bool busy = false;
     bool stop = false;
+    bool noted = false;  // the lock's note tells of a failure
     std::string failure;
     std::thread thread;
 
@@ -170,13 +216,36 @@ struct KeptFolder::Shared {
                 removeEntry(s->dirfd, job.id);
                 ::close(job.lockFd);
             } else {
-                failure = writeWhole(s->dirfd, job.id + kKeptSuffix, s->folder + "/" + job.id + kKeptSuffix, job.bytes);
+                failure = s->write(job);
+                // Told at the exit, and by the lock's note at the next start
+                // should the run end without a record.
+                if (!failure.empty()) failure += " (" + summaryOf(job.bytes) + ")";
             }
             lock.lock();
             s->busy = false;
             if (!job.drop) s->failure = failure;
             s->changed.notify_all();
         }
+    }
+
+    // Writes the job's record, tried again after a failure; "" or the cause
+    // of the last try. The lock's note follows.
+    std::string write(const Job& job) {
+        const std::string leaf = job.id + kKeptSuffix;
+        std::string failure = writeWhole(dirfd, leaf, folder + "/" + leaf, job.bytes);
+        for (auto wait : kRetryWaits) {
+            if (failure.empty()) break;
+            std::unique_lock<std::mutex> lock(mutex);
+            const bool newer = changed.wait_for(lock, wait, [&] {
+                return std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return !j.drop && j.id == job.id; });
+            });
+            if (newer) return failure;  // the newer record is the next try
+            lock.unlock();
+            failure = writeWhole(dirfd, leaf, folder + "/" + leaf, job.bytes);
+        }
+        if (!failure.empty() || noted) writeNote(job.lockFd, noteFor(job.bytes, failure));
+        noted = !failure.empty();
+        return failure;
     }
 
     // Queues a job in place of any write of the same entry not yet begun.
@@ -302,7 +371,11 @@ std::vector<KeptEntry> KeptFolder::entries() {
             int fd = -1;
             if (isEntryId(id) && id != own_ && fstatat(dirfd, (id + kKeptSuffix).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
                 lockEntry(id, false, fd)) {
-                unlinkat(dirfd, name.c_str(), 0);
+                KeptEntry entry;
+                entry.id = id;
+                entry.notKept = notKeptIn(fd);
+                if (entry.notKept.empty()) unlinkat(dirfd, name.c_str(), 0);
+                else found.push_back(std::move(entry));  // told at the start, then removed
                 ::close(fd);
             }
             continue;
@@ -382,6 +455,7 @@ void KeptFolder::keep(const std::string& record) {
                 ::close(fd);
                 continue;
             }
+            writeNote(fd, noteFor(record, ""));
             own_ = id;
             lockFd_ = fd;
         }
@@ -396,7 +470,7 @@ void KeptFolder::keep(const std::string& record) {
         shared_->thread = std::thread(Shared::run, shared_);
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
-    shared_->add(Shared::Job{own_, record, false, -1});
+    shared_->add(Shared::Job{own_, record, false, lockFd_});
 }
 
 void KeptFolder::drop() {
