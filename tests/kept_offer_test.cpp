@@ -395,6 +395,14 @@ TEST(KeptList, EveryKeptCharacterWithItsFolder) {
                   "/kept/c: does not read back: it is not a kept character of this program\n");
     MemoryStore empty;
     EXPECT_EQ(keptList(empty), "No character is kept.\n");
+    // A folder that cannot be written says so, and still lists what it holds.
+    f.store.folderProblem = "the folder /x cannot be written (Disk full)";
+    f.store.records.erase("b");
+    f.store.records.erase("c");
+    EXPECT_EQ(keptList(f.store), "No character can be kept: the folder /x cannot be written (Disk full).\n" +
+                                     shownTime(1766745000) + "  Bo, on the file name prompt, begun in " + kHere + "\n");
+    empty.folderProblem = f.store.folderProblem;
+    EXPECT_EQ(keptList(empty), "No character can be kept: the folder /x cannot be written (Disk full).\n");
 }
 
 }  // namespace

@@ -233,7 +233,9 @@ StartChoice chooseAtStart(Console& console, KeptStore& store, const KeptHere& he
 }
 
 std::string keptList(KeptStore& store) {
-    if (std::string problem = store.problem(); !problem.empty()) return "No character can be kept: " + problem + ".\n";
+    // A folder that cannot be written still lists what it holds.
+    const std::string problem = store.problem();
+    const std::string cannot = problem.empty() ? "" : "No character can be kept: " + problem + ".\n";
     std::vector<Found> found;
     std::string unread;
     std::vector<KeptEntry> entries = store.entries();
@@ -261,8 +263,8 @@ std::string keptList(KeptStore& store) {
                 screenName(f.record.state) + ", begun in " + visibleText(f.record.folder) +
                 (f.inUse ? " (open in another program)" : "") + "\n";
     }
-    if (text.empty() && unread.empty()) return "No character is kept.\n";
-    return text + unread;
+    if (text.empty() && unread.empty()) return cannot.empty() ? "No character is kept.\n" : cannot;
+    return cannot + text + unread;
 }
 
 }  // namespace ashcomb

@@ -295,12 +295,12 @@ KeptFolder::KeptFolder(const std::string& path) : path_(path), shared_(std::make
     if (fstat(fd, &st) != 0) problem_ = "the folder " + shown + " cannot be opened (" + errnoText(errno) + ")";
     else if (st.st_uid != geteuid()) problem_ = "the folder " + shown + " belongs to another user";
     else if (st.st_mode & (S_IWGRP | S_IWOTH)) problem_ = "others can write in the folder " + shown;
-    else if (std::string cause = roomForARecord(fd); !cause.empty())
-        problem_ = "the folder " + shown + " cannot be written (" + cause + ")";
     if (!problem_.empty()) {
         ::close(fd);
         return;
     }
+    if (std::string cause = roomForARecord(fd); !cause.empty())
+        unwritable_ = "the folder " + shown + " cannot be written (" + cause + ")";
     if (st.st_mode & 077) (void)fchmod(fd, 0700);  // the characters are the user's alone
     shared_->dirfd = fd;
     shared_->folder = path;
@@ -332,7 +332,7 @@ void KeptFolder::finish() {
     }
 }
 
-std::string KeptFolder::problem() const { return problem_; }
+std::string KeptFolder::problem() const { return problem_.empty() ? unwritable_ : problem_; }
 
 std::string KeptFolder::where(const std::string& id) const { return path_ + "/" + id + kKeptSuffix; }
 

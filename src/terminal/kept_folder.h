@@ -59,7 +59,8 @@ private:
     bool lockEntry(const std::string& id, bool create, int& fd);
 
     std::string path_;
-    std::string problem_;
+    std::string problem_;     // the folder is refused: nothing in it is read or written
+    std::string unwritable_;  // or it cannot be written: what it holds is read
     std::shared_ptr<Shared> shared_;
     std::string own_;  // the entry of this run's character
     int lockFd_ = -1;
