@@ -1,6 +1,8 @@
 // The kept record as text: what is written reads back the same, a record cut
 // anywhere never reads back, and a record whose values the data files or
 // the rules do not allow is refused with the reason.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "kept_fixture.h"
@@ -132,6 +134,26 @@ TEST(KeptRecord, EachBadRecordIsRefusedWithItsReason) {
         const std::string problem = problemOf(c.bytes());
         EXPECT_NE(problem.find(c.reason), std::string::npos) << c.what << ": " << problem;
     }
+}
+
+// The records real runs kept on the example data (the fuzzer's seeds, one
+// on each screen, skills raised and lowered among them) pass every check:
+// nothing a run can build is refused.
+TEST(KeptRecord, RecordsOfRealRunsPassTheChecks) {
+    if (test::examplesDir().empty()) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
+    const SkillTable skills = loadSkillTable((test::examplesDir() / "skills.dat").string());
+    const CareerTable careers = loadUsableCareerTable((test::examplesDir() / "careers.dat").string());
+    int seen = 0;
+    for (const auto& e : std::filesystem::directory_iterator(test::sourceDir() / "fuzz" / "seeds-fuzz_kept")) {
+        SCOPED_TRACE(e.path().filename().string());
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        KeptReading reading = readKeptRecord(bytes);
+        ASSERT_TRUE(reading.record) << reading.problem;
+        EXPECT_EQ(keptRecordProblem(*reading.record, skills, careers), "");
+        ++seen;
+    }
+    EXPECT_GE(seen, 14);
 }
 
 TEST(KeptRecord, ScreensAreNamedForPeople) {
