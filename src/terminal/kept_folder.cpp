@@ -38,7 +38,7 @@ constexpr const char* kSetAsideSuffix = ".bad";
 constexpr const char* kTemporaryPrefix = ".ashcomb-";  // the durable file's temporary files
 constexpr auto kLastWriteWait = std::chrono::seconds(2);
 constexpr long kStaleTemporarySeconds = 3600;
-constexpr unsigned long long kRoomForARecord = 8192;
+constexpr unsigned long long kRoomForARecord = 8192;  // a record is 1 to 4 KB on most screens
 // A record that could not be written is tried again after these waits
 // (unless a newer one comes first, which is then the one tried).
 constexpr std::chrono::milliseconds kRetryWaits[] = {std::chrono::milliseconds(100), std::chrono::milliseconds(400)};
@@ -47,7 +47,7 @@ constexpr std::chrono::milliseconds kRetryWaits[] = {std::chrono::milliseconds(1
 // when the lock is made, so a later note only overwrites what is already
 // on the disk, which a full disk still allows.
 constexpr const char* kNoteMark = "ashcomb character not kept";
-constexpr size_t kNoteBytes = 512;  // a record is 1 to 4 KB on most screens
+constexpr size_t kNoteBytes = 512;  // the mark, the character and the cause, in blanks to this size
 
 std::string errnoText(int err) { return causeText(causeFromErrno(err)); }
 
@@ -92,9 +92,9 @@ std::string writeWhole(int dirfd, const std::string& leaf, const std::string& pa
 
 // Whether a record can be written in the open folder: a file can be made
 // there (and is removed again), and the disk has room for a record and its
-// temporary file beside the last one. Nothing is
-// written: a trial write could meet the file size limit (ulimit -f),
-// whose signal the host has not yet set aside. "" or the cause.
+// temporary file beside the last one. Nothing is written: a trial write
+// could meet the file size limit (ulimit -f), whose signal the host has
+// not yet set aside. "" or the cause.
 std::string roomForARecord(int dirfd) {
     std::string name;
     int fd = -1;
