@@ -288,6 +288,18 @@ TEST(KeptOffer, AFolderThatCannotKeepIsToldAndThePlayerPlaysOnOrStops) {
         EXPECT_EQ(outcome.note, "stopped: characters cannot be kept in this run: the folder /x cannot be written (Disk full)");
         EXPECT_TRUE(store.handed.empty());
     }
+    {
+        // Going straight on asks the same.
+        MemoryStore store;
+        store.folderProblem = "the folder /x cannot be written (Disk full)";
+        LineReportHost host;
+        host.answers.push_back("\x1b");
+        Console console(host);
+        RunOutcome outcome;
+        EXPECT_EQ(runProgram(console, 1000, &outcome, KeepingOptions{&store, true}), kCannotKeepStatus);
+        EXPECT_EQ(host.reports.at(0), told);
+        EXPECT_EQ(outcome.note.substr(0, 8), "stopped:");
+    }
 }
 
 // The example data in a folder of the test's own, and a run over it.

@@ -141,13 +141,13 @@ int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome,
         const KeptHere here{absolutePath("."), identifyFile(kSkillFile), identifyFile(kCareerFile), skills, careers,
                             keeping.listCommand};
         StartChoice choice = chooseAtStart(console, *keeping.store, here, keeping.straightOn);
-        if (keeping.straightOn && !choice.record) {
-            game.outcome.note = choice.nothing;
-            return kNothingToContinueStatus;
-        }
         if (choice.stop) {
             game.outcome.note = "stopped: characters cannot be kept in this run: " + keeping.store->problem();
             return kCannotKeepStatus;
+        }
+        if (keeping.straightOn && !choice.record) {
+            game.outcome.note = choice.nothing;
+            return kNothingToContinueStatus;
         }
         resume = std::move(choice.record);
         if (keeping.store->problem().empty())

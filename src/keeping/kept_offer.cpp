@@ -85,6 +85,8 @@ struct StartPlan {
     bool cannotKeep = false;              // the store cannot keep: play on or stop
 };
 
+constexpr const char* kPlayOnOrStop = "Esc: stop   any other key: play on without keeping the character";
+
 [[gnu::noinline]] StartPlan planStart(KeptStore& store, const KeptHere& here, bool straightOn) {
     StartPlan plan;
     plan.straightOn = straightOn;
@@ -131,9 +133,10 @@ struct StartPlan {
                            changedFiles(c->record, here);
         else
             plan.nothing = "no character begun in " + visibleText(here.folder) + " is kept";
-        if (!notes.empty()) notes.push_back("Hit any key to continue");
+        if (plan.cannotKeep) notes.push_back(kPlayOnOrStop);
+        else if (!notes.empty()) notes.push_back("Hit any key to continue");
     } else if (plan.cannotKeep) {
-        notes.push_back("Esc: stop   any other key: play on without keeping the character");
+        notes.push_back(kPlayOnOrStop);
         plan.answers = {{{"Play on without keeping", "\r"}, {"Stop", "\x1b"}}};
         plan.answerCount = 2;
     } else if (!plan.order.empty()) {
@@ -183,11 +186,13 @@ bool isEnter(const std::string& press) {
 // What the key that answered the plan does.
 [[gnu::noinline]] StartChoice answerStart(KeptStore& store, const StartPlan& plan, const std::string& press) {
     StartChoice choice;
-    if (plan.straightOn) {
+    if (plan.cannotKeep && press.size() == 1 && press[0] == ascii::esc) {
+        choice.stop = true;
+    } else if (plan.straightOn) {
         choice.record = takeNewest(store, plan);
         if (!choice.record) choice.nothing = plan.nothing;
     } else if (plan.cannotKeep) {
-        choice.stop = press.size() == 1 && press[0] == ascii::esc;
+        // Played on, keeping nothing.
     } else if (!plan.order.empty()) {
         if (isKey(press, 'C') || isEnter(press)) choice.record = takeNewest(store, plan);
         else if (isKey(press, 'D')) store.discard(plan.order.front()->id);
