@@ -94,6 +94,9 @@ EM_ASYNC_JS(int, web_start_run, (), { return await Ashcomb.startRun(FS); });
 // A button beside the screen until the next key press: its label and the press it sends.
 EM_JS(void, web_report_answer, (const char* label, int press), { Ashcomb.reportAnswer(UTF8ToString(label), press); });
 
+// A report with no answers (the program's fatal report) is on the screen.
+EM_JS(void, web_report_fatal, (), { Ashcomb.reportFatal(); });
+
 // The sheet at path (in FS) was saved: the page downloads it.
 EM_JS(void, web_file_saved, (const char* path), { Ashcomb.fileSaved(FS, UTF8ToString(path)); });
 

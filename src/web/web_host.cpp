@@ -62,6 +62,7 @@ void WebHost::playTone(double hertz, double ticks) {
 
 std::optional<std::string> WebHost::showReport(const std::vector<std::string>&,
                                                std::span<const ReportAnswer> answers) {
+    if (answers.empty()) web_report_fatal();
     for (const ReportAnswer& a : answers) web_report_answer(a.label.c_str(), encodePress(a.press));
     return std::nullopt;
 }

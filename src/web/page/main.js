@@ -9,11 +9,12 @@
 //
 // The program calls the Ashcomb object's methods through the lines of
 // web/page_calls.h, each named there: defineValues, defineGlyph, defineKey,
-// present, pollKey, waitKey, tone, sleep, startRun, reportAnswer, fileSaved,
-// runEnded and the kept* methods. The values the page shares with the
-// program (the grid's size, the cell format and size, the blink period, the
-// press numbers, the key table's modifier bits) are the program's, set
-// through defineValues before it shows anything; the screen is built then.
+// present, pollKey, waitKey, tone, sleep, startRun, reportAnswer,
+// reportFatal, fileSaved, runEnded and the kept* methods. The values the
+// page shares with the program (the grid's size, the cell format and size,
+// the blink period, the press numbers, the key table's modifier bits) are
+// the program's, set through defineValues before it shows anything; the
+// screen is built then.
 // Nothing here runs on a timer while the program waits for a key, but the
 // blink while something blinks.
 "use strict";
@@ -86,7 +87,7 @@ const Ashcomb = Object.assign({
     });
     document.getElementById("data-files").addEventListener("change", e => this.loadFiles(e.target));
     document.getElementById("example-data").addEventListener("click", () => {
-      this.userFiles = {};
+      this.forgetDataFiles();
       this.reportRuns = 0;
       this.closeCheck();
       this.showData([]);
