@@ -234,14 +234,14 @@ class Page(w.PageTest):
         ActionChains(b.d).click_and_hold(key).pause(1.0).release().perform()
         b.wait(lambda: b.js("return Ashcomb.queue.length === 0 && document.body.dataset.state === 'waiting'"), 5)
         lefts = b.js("return Ashcomb.presses.slice(1)")
-        self.assertEqual(set(lefts), {EXT + 75})
+        self.assertEqual(set(lefts), {ext + 75})
         self.assertGreaterEqual(len(lefts), 4)   # 1 + 1 + 0.5 s at 10.9 a second: 7.5
         self.assertLessEqual(len(lefts), 10)
         b.js("Ashcomb.presses = []; document.querySelector('#touch-keys button[data-key=\"ArrowRight\"]').focus()")
         from selenium.webdriver.common.keys import Keys
         w.chord(b, [Keys.ENTER])
         b.wait(lambda: b.js("return Ashcomb.presses.length") == 1, 5, "the press")
-        self.assertEqual(b.js("return Ashcomb.presses"), [EXT + 77])
+        self.assertEqual(b.js("return Ashcomb.presses"), [ext + 77])
         self.assertScreen(["right"] + ["left"] * len(lefts) + ["right"])
         b.d.find_element("id", "keys-toggle").click()
         self.assertEqual(b.js(panel), [True, "false"])

@@ -122,7 +122,7 @@ class Touch(w.PageTest):
                     b.js("Ashcomb.presses = []")
                     b.tap('#touch-keys button[data-key="F10"]')
                     self.settle()
-                    self.assertEqual(b.js("return Ashcomb.presses"), [HARDWARE["F10"]])
+                    self.assertEqual(b.js("return Ashcomb.presses"), [hardware(b.extended_press())["F10"]])
                     b.tap("#fn-toggle")
                     self.assertEqual(b.js("return document.querySelector('[data-key=F1]').getClientRects().length"), 0)
                 else:
@@ -159,7 +159,7 @@ class Touch(w.PageTest):
                     self.settle()
                     time.sleep(0.3)
                     presses = b.js("return Ashcomb.presses")
-                    self.assertEqual(set(presses), {HARDWARE[key]})
+                    self.assertEqual(set(presses), {hardware(b.extended_press())[key]})
                     # 1 + 1 + (held - 0.5) * 10.9 = 12.9, give or take the machine's load
                     self.assertGreaterEqual(len(presses), 9)
                     self.assertLessEqual(len(presses), 15)
@@ -167,7 +167,8 @@ class Touch(w.PageTest):
                     b.tap('#touch-keys button[data-key="%s"]' % key)
                     self.settle()
                     time.sleep(0.7)
-                    self.assertEqual(b.js("return Ashcomb.presses"), [HARDWARE[key]], "a tap is one press")
+                    self.assertEqual(b.js("return Ashcomb.presses"), [hardware(b.extended_press())[key]],
+                                     "a tap is one press")
                     if key == "ArrowRight":
                         rights = len(presses) + 1
             self.assertScreen(["right"] * rights)
