@@ -152,6 +152,46 @@ TEST(TerminalLook, AnswersAmongKeys) {
     EXPECT_EQ(a.rest, U"\x1b[1;5c\x1b[?\x1b");
 }
 
+TEST(TerminalLook, AnswersScannedAsTheyArrive) {
+    // A flood of keys before the answers: every key kept, in order, and the
+    // answers found after it.
+    std::u32string keys;
+    for (int k = 0; k < 200000; ++k) keys += static_cast<char32_t>(U'a' + k % 26);
+    keys += U"\x1b[1;5A\x1b[\x1b";
+    AttributeAnswers a = findAnswers(keys + U"\x1b[>41;379;0c!\x1b[?64c");
+    EXPECT_TRUE(a.complete);
+    EXPECT_EQ(a.secondary, std::optional<std::string>("41;379;0"));
+    EXPECT_EQ(a.rest, keys + U"!");
+
+    // An answer longer than any terminal's is no answer: its characters are
+    // keys, and an answer after it is found.
+    std::u32string endless = U"\x1b[>";
+    for (int k = 0; k < 100000; ++k) endless += U"1;";
+    a = findAnswers(endless + U"c\x1b[?6c");
+    EXPECT_TRUE(a.complete);
+    EXPECT_FALSE(a.secondary);
+    EXPECT_EQ(a.rest, endless + U"c");
+    // The longest that is still an answer, and one character more.
+    const std::u32string longest = U"\x1b[>" + std::u32string(kLongestAnswer - 3, U'9');
+    EXPECT_EQ(findAnswers(longest + U"c").secondary, std::string(kLongestAnswer - 3, '9'));
+    EXPECT_FALSE(findAnswers(longest + U"9c").secondary);
+    EXPECT_EQ(findAnswers(longest + U"9c").rest, longest + U"9c");
+
+    // Fed one character at a time, the scanner is done when the primary
+    // answer has come, and holds back no more than an answer's length.
+    AnswerScanner scanner;
+    const std::u32string sent = U"x\x1b[>1;4000;26cy\x1b[?62;22cz";
+    std::size_t used = 0;
+    while (!scanner.answers().complete) scanner.add(sent[used++]);
+    scanner.finish();
+    EXPECT_EQ(sent.substr(used), U"z");
+    EXPECT_EQ(scanner.answers().rest, U"xy");
+    EXPECT_EQ(scanner.answers().secondary, std::optional<std::string>("1;4000;26"));
+    AnswerScanner endlessScanner;
+    for (char32_t c : endless) endlessScanner.add(c);
+    EXPECT_GE(endlessScanner.answers().rest.size(), endless.size() - kLongestAnswer);
+}
+
 TEST(Blink, ThePcsRateAndPhaseFromTheClock) {
     using namespace std::chrono;
     auto at = [](long long us) { return steady_clock::time_point(duration_cast<steady_clock::duration>(microseconds(us))); };

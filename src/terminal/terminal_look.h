@@ -9,6 +9,7 @@
 // No curses here: the terminal host gathers the facts, this decides.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,30 @@ struct AttributeAnswers {
     std::optional<std::string> secondary;   // the parameters of the secondary answer
     std::u32string rest;
 };
+
+// Longer than any terminal's answer ("Esc [ > 1;4000;26 c" and the like):
+// a longer run of parameters is no answer, and its characters are keys.
+inline constexpr std::size_t kLongestAnswer = 64;
+
+// Picks the answers out of what the terminal sends, one character at a
+// time as it arrives: each character costs the same however much came
+// before it, and at most kLongestAnswer characters are held back while
+// they may still be an answer.
+class AnswerScanner {
+public:
+    void add(char32_t c);
+    // Nothing more will be read: a beginning held back is keys after all.
+    void finish();
+    const AttributeAnswers& answers() const { return found_; }
+    AttributeAnswers& answers() { return found_; }
+
+private:
+    void release();
+
+    AttributeAnswers found_;
+    std::u32string held_;  // Esc, [, > or ?, then parameters: perhaps an answer
+};
+
 AttributeAnswers findAnswers(std::u32string_view received);
 
 }  // namespace ashcomb
