@@ -262,6 +262,39 @@ class NoAlternateScreen(unittest.TestCase):
         self.assertTrue(all(t.cell(r, c).default_bg for r in range(1, 25) for c in range(1, 81)))
 
 
+class ExitOnTheNormalScreen(unittest.TestCase):
+    """After the alternate screen is left, the exit text continues below the
+    shell's command line in every colour mode: the same bytes follow the
+    alternate screen's end in 16 and in 24-bit colour."""
+
+    def setUp(self):
+        self.dir = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def after_exit(self, env):
+        t = h.Term([h.PROGRAM], cwd=self.dir, env=env)
+        self.addCleanup(t.close)
+        t.stream.feed(b"$ cd games\r\n$ ashcomb\r\n")  # what the shell showed before
+        t.wait_for("Basic Statistics")
+        t.send("\x1b")
+        self.assertEqual(t.wait_exit(), 0)
+        h.usable_terminal_checks(self, t)
+        raw = bytes(t.raw)
+        return t, raw[raw.rindex(b"\x1b[?1049l"):]
+
+    def test_the_exit_text_follows_the_command_line(self):
+        t16, after16 = self.after_exit({})
+        for env in ({"COLORTERM": "truecolor"}, {"ASHCOMB_COLOURS": "pc"}):
+            with self.subTest(env=env):
+                t24, after24 = self.after_exit(env)
+                self.assertIn(b"38;2;", t24.raw)
+                self.assertEqual(after24, after16)
+                rows = [t24.row_text(r).rstrip() for r in range(1, 25)]
+                self.assertEqual(rows[:2], ["$ cd games", "$ ashcomb"])
+                self.assertEqual(rows, [t16.row_text(r).rstrip() for r in range(1, 25)])
+                self.assertTrue(any("For Assistance and/or Snide Remarks:" in row for row in rows[2:12]), rows)
+
+
 class AltAsEscPrefix(unittest.TestCase):
     def test_asked_of_xterm_only(self):
         for term, secondary, asked in (("xterm-256color", None, True), ("xterm", None, True),
