@@ -286,6 +286,7 @@ TerminalFacts TerminalHost::gatherFacts(const std::optional<std::string>& answer
     f.rgbCapability = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || tigetnum("RGB") > 0 ||
                       !capability("RGB").empty();
     f.alternateScreenCapability = !capability("smcup").empty();
+    f.eraseCapability = tigetflag("bce") > 0;
     f.answered = answer ? kindFromAnswer(*answer) : TerminalKind::unknown;
     f.insideTmux = !text("TMUX").empty();
     f.insideScreen = !text("STY").empty();

@@ -61,6 +61,24 @@ TerminalLook decideLook(const TerminalFacts& f) {
     // whatever the setting.
     look.alternateScreen = f.alternateScreenCapability && kind != TerminalKind::screen;
     look.metaSendsEscape = kind == TerminalKind::xterm;
+    // The terminals known by their answer erase in the current background,
+    // but GNU screen (off unless its user turns it on) and tmux (whose
+    // description says it does not); any other has its description's word.
+    switch (f.answered) {
+        case TerminalKind::xterm:
+        case TerminalKind::kitty:
+        case TerminalKind::alacritty:
+        case TerminalKind::rxvt:
+            look.eraseFillsBackground = true;
+            break;
+        case TerminalKind::tmux:
+        case TerminalKind::screen:
+            look.eraseFillsBackground = false;
+            break;
+        case TerminalKind::unknown:
+            look.eraseFillsBackground = f.eraseCapability;
+            break;
+    }
     return look;
 }
 

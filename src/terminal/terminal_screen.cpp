@@ -70,6 +70,7 @@ void TerminalScreen::setUp(const TerminalLook& look, bool unicode) {
         RgbTerminal t;
         t.unicode = unicode;
         t.lastCellSafe = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
+        t.eraseFillsBackground = look.eraseFillsBackground;
         t.wrapOff = capability("rmam");
         t.wrapOn = capability("smam");
         t.lineDrawingOn = capability("smacs");
