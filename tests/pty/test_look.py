@@ -308,6 +308,8 @@ class ExitOnTheNormalScreen(unittest.TestCase):
 
 class FirstScreenBytes(unittest.TestCase):
     def test_24_bit_colour_costs_little_more_than_16(self):
+        # The first screen and a full redraw, in the PC's colours and in the
+        # terminal's.
         d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
         self.addCleanup(shutil.rmtree, d, True)
         sizes = {}
@@ -317,9 +319,16 @@ class FirstScreenBytes(unittest.TestCase):
             t.wait_for("Basic Statistics")
             t.pump(0.3)
             sizes[name] = len(t.raw)
+            # A larger window: the whole screen drawn anew.
+            t.resize(25, 80)
+            t.pump(0.3)
+            sizes[name + " redrawn"] = len(t.raw) - sizes[name]
+            self.assertIn("Basic Statistics", t.screen.text())
             t.send("\x1b")
             self.assertEqual(t.wait_exit(), 0)
         self.assertLessEqual(sizes["24-bit"], 1.5 * sizes["16"] + 400, sizes)
+        self.assertGreater(sizes["16 redrawn"], 500, sizes)
+        self.assertLessEqual(sizes["24-bit redrawn"], 1.5 * sizes["16 redrawn"] + 400, sizes)
 
 
 class AltAsEscPrefix(unittest.TestCase):
