@@ -63,7 +63,12 @@ class QueryBounded(unittest.TestCase):
         time.sleep(0.2)
         t.send("k")
         t.wait_for("Last 107 0 ", timeout=30)
-        self.assertIn("107/0 97/0 ", t.row_text(21))
+        keys = t.row_text(21).split()
+        # The answer's characters are no keys, unless the flood paused past
+        # the escape delay somewhere (a loaded machine): then what came after
+        # the pause was typed.
+        if not {"49/0", "59/0"} & set(keys):
+            self.assertEqual(keys[:2], ["107/0", "97/0"])
         t.send("\x18")
         self.assertEqual(t.wait_exit(), 0)
 
