@@ -48,6 +48,9 @@ STEPS = [
     ("2: the second career", ["2"]),
     ("any key: on to the skill screen", ["x"]),
     ("M3 Enter: Joinery, without Carpentry", ["M", "3", "Return"]),
+    ("the page reloaded: the kept character is offered", ["reload"]),
+    ("Orca+A: focus mode again", ["Insert+a"]),
+    ("C: continue the kept character", ["c"]),
     ("Up: onto Joinery", ["Up"]),
     ("Down: back to the entry bar", ["Down"]),
     ("M2 Enter: Carpentry", ["M", "2", "Return"]),
@@ -82,9 +85,10 @@ def spoken(log, start):
         data = f.read()
     end = start + len(data)
     text = data.decode("utf-8", "replace")
-    # "SPEECH OUTPUT: 'text'" (the text may run over lines), or a
-    # voice's name between lines.
-    found = re.findall(r"SPEECH OUTPUT: '(.*?)'(?:\s*voice=|\n)", text, re.S)
+    # "SPEECH OUTPUT: 'text'", the text over lines of its own when it has
+    # line breaks, and a voice's settings after it on the line.
+    found = re.findall(r"SPEECH OUTPUT: '(.*?)'(?=\s*\{'established|\s*\n(?:\d\d:\d\d:\d\d\.|\s*\n|vvvvv|\^\^\^\^\^|TOTAL)|\s*$)",
+                       text, re.S)
     return [t for t in found if t.strip()], end
 
 
@@ -177,7 +181,23 @@ def main():
                 if state() in ("waiting", "ended") and not driver.execute_script("return Ashcomb.queue.length"):
                     break
                 time.sleep(0.05)
-            time.sleep(2.5)  # Orca speaks a live region after its own short wait
+
+        def quiet(since, timeout=12):
+            # Orca speaks a live region after its own short wait, one
+            # message a tenth of a second: wait for speech (four seconds at
+            # most), then for a second and a half without any.
+            start = time.monotonic()
+            last, size, heard = start, since, False
+            while time.monotonic() - start < timeout:
+                now = os.path.getsize(log)
+                if now != size:
+                    said, _ = spoken(log, size)
+                    size = now
+                    if said:
+                        last, heard = time.monotonic(), True
+                if time.monotonic() - last > (1.5 if heard else 4):
+                    break
+                time.sleep(0.1)
 
         mark = os.path.getsize(log)
         driver.get(url)
@@ -185,19 +205,29 @@ def main():
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "chromium", "windowactivate"],
                        env=env, capture_output=True, timeout=10)
         settle()
+        quiet(mark)
         said, mark = spoken(log, mark)
+        # from the page on: before it, Chromium's window and address bar
+        for k, line in enumerate(said):
+            if line.startswith("Loading") or line.startswith("Finished loading"):
+                said = said[k:]
+                break
         print("## The page opens (the screen has the focus)\n")
         for line in said:
             print("> " + line.replace("\n", "\n> "))
         print()
         for what, keys in STEPS:
             for key in keys:
-                if key.startswith("type:"):
+                if key == "reload":
+                    driver.refresh()  # chromedriver accepts the page's question before leaving
+                    settle(20)
+                elif key.startswith("type:"):
                     subprocess.run(["xdotool", "type", "--delay", "120", key[5:]], env=env, check=True)
                 else:
                     subprocess.run(["xdotool", "key", key], env=env, check=True)
                 time.sleep(0.3)
             settle()
+            quiet(mark)
             said, mark = spoken(log, mark)
             print("## " + what + "\n")
             for line in said:
