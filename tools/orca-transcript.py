@@ -77,19 +77,28 @@ def free_display():
     raise SystemExit("no free X display number")
 
 
-def spoken(log, start):
-    """The utterances in Orca's debug log from byte start on, and where it
-    ends."""
+def clock(stamp):
+    """Seconds since midnight of an "HH:MM:SS.ffffff" stamp of the log."""
+    h, m, sec = stamp.split(":")
+    return int(h) * 3600 + int(m) * 60 + float(sec)
+
+
+def now_clock():
+    t = time.time()
+    local = time.localtime(t)
+    return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + t % 1
+
+
+def spoken(log):
+    """What Orca's debug log says it spoke: (seconds since midnight, text)."""
     with open(log, "rb") as f:
-        f.seek(start)
-        data = f.read()
-    end = start + len(data)
-    text = data.decode("utf-8", "replace")
-    # "SPEECH OUTPUT: 'text'", the text over lines of its own when it has
-    # line breaks, and a voice's settings after it on the line.
-    found = re.findall(r"SPEECH OUTPUT: '(.*?)'(?=\s*\{'established|\s*\n(?:\d\d:\d\d:\d\d\.|\s*\n|vvvvv|\^\^\^\^\^|TOTAL)|\s*$)",
+        text = f.read().decode("utf-8", "replace")
+    # "HH:MM:SS.ffffff - SPEECH OUTPUT: 'text'", the text over lines of its
+    # own when it has line breaks, a voice's settings after it on the line.
+    found = re.findall(r"(\d\d:\d\d:\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'"
+                       r"(?=\s*\{'established|\s*\n(?:\d\d:\d\d:\d\d\.|\s*\n|vvvvv|\^\^\^\^\^|TOTAL)|\s*$)",
                        text, re.S)
-    return [t for t in found if t.strip()], end
+    return [(clock(stamp), said) for stamp, said in found if said.strip()]
 
 
 def main():
@@ -182,41 +191,31 @@ def main():
                     break
                 time.sleep(0.05)
 
-        def quiet(since, timeout=12):
+        def quiet(timeout=12):
             # Orca speaks a live region after its own short wait, one
             # message a tenth of a second: wait for speech (four seconds at
             # most), then for a second and a half without any.
             start = time.monotonic()
-            last, size, heard = start, since, False
+            last, count = start, len(spoken(log))
             while time.monotonic() - start < timeout:
-                now = os.path.getsize(log)
-                if now != size:
-                    said, _ = spoken(log, size)
-                    size = now
-                    if said:
-                        last, heard = time.monotonic(), True
-                if time.monotonic() - last > (1.5 if heard else 4):
+                now = len(spoken(log))
+                if now != count:
+                    last, count = time.monotonic(), now
+                if time.monotonic() - last > (1.5 if last != start else 4):
                     break
-                time.sleep(0.1)
+                time.sleep(0.2)
 
-        mark = os.path.getsize(log)
+        # Each step from the moment its first key goes; what Orca says
+        # belongs to the last step begun before it.
+        steps = [("The page opens (the screen has the focus)", now_clock())]
         driver.get(url)
         settle(20)
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "chromium", "windowactivate"],
                        env=env, capture_output=True, timeout=10)
         settle()
-        quiet(mark)
-        said, mark = spoken(log, mark)
-        # from the page on: before it, Chromium's window and address bar
-        for k, line in enumerate(said):
-            if line.startswith("Loading") or line.startswith("Finished loading"):
-                said = said[k:]
-                break
-        print("## The page opens (the screen has the focus)\n")
-        for line in said:
-            print("> " + line.replace("\n", "\n> "))
-        print()
+        quiet()
         for what, keys in STEPS:
+            steps.append((what, now_clock()))
             for key in keys:
                 if key == "reload":
                     driver.refresh()  # chromedriver accepts the page's question before leaving
@@ -227,12 +226,20 @@ def main():
                     subprocess.run(["xdotool", "key", key], env=env, check=True)
                 time.sleep(0.3)
             settle()
-            quiet(mark)
-            said, mark = spoken(log, mark)
+            quiet()
+        said = spoken(log)
+        # from the page on: before it, Chromium's window and address bar
+        for k, (_, text) in enumerate(said):
+            if text.startswith("Loading") or text.startswith("Finished loading"):
+                said = said[k:]
+                break
+        for n, (what, began) in enumerate(steps):
+            ends = steps[n + 1][1] if n + 1 < len(steps) else float("inf")
+            lines = [text for at, text in said if began <= at < ends]
             print("## " + what + "\n")
-            for line in said:
-                print("> " + line.replace("\n", "\n> "))
-            if not said:
+            for line in lines:
+                print("> " + "\n> ".join(part.strip() for part in line.split("\n")))
+            if not lines:
                 print("(nothing)")
             print()
         if args.keep_log:
