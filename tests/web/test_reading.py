@@ -81,6 +81,12 @@ class Reading(w.PageTest):
             self.assertIn(reader, first[0][0])
         self.assertEqual(first[0][1:], attribute_lines(w.replay([], folder)))
         self.assertIn("STR, Current Rating 66, Original Rating 66 (selected)", first[0])
+        # the screen's own description, read with it at every focus (and
+        # not again as page text)
+        tree = Tree(self.browser)
+        screen = tree.one("application", "Ashcomb Character Generator screen")
+        self.assertIn("focus or forms mode", tree.value(screen, "description"))
+        self.assertEqual(tree.find(lambda n: "focus or forms mode" in tree.value(n, "name")), [])
         # a key that changes nothing: said, and the next one too
         self.assertOne(["left"], ["No change"])
         self.assertOne(["left"], ["No change"])

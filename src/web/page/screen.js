@@ -79,7 +79,6 @@ const PageScreen = {
     this.blinkTimer = setTimeout(() => this.blinkStep(), half - now % half + 1);
   },
 
-
   // ---- the screen for a screen reader -------------------------------------
   // The 25 rows as a list of their text (#screen-text), brought up to date
   // whenever the program waits for a key, and what changed read out
@@ -107,7 +106,6 @@ const PageScreen = {
   pressed: false,       // a key went to the program since the last reading
   focusSeen: false,     // the screen has had the focus
   introPending: false,  // the next reading begins with INTRO
-  newsCount: 0,         // announcements made
 
   buildReading() {
     const list = document.getElementById("screen-text");
@@ -129,13 +127,14 @@ const PageScreen = {
 
   isLine(ch) { return ch >= "\u2500" && ch <= "\u259f"; },  // box drawing and blocks
 
-  // The one bar of another background on a black screen, as
+  // The one bar of another background on a mostly black screen, as
   // { row, from, to } (from 0, to excluded), or null: a screen of another
   // colour, or other colours on more than one stretch, is no highlight.
   highlightBar() {
-    const s = this.shown, n = this.ROWS * this.COLS, counts = new Map();
-    for (let k = 0; k < n; k++) counts.set(s[k * 4 + 2], (counts.get(s[k * 4 + 2]) || 0) + 1);
-    if ((counts.get(0) || 0) * 2 <= n) return null;
+    const s = this.shown, n = this.ROWS * this.COLS;
+    let black = 0;
+    for (let k = 0; k < n; k++) if (s[k * 4 + 2] === 0) black++;
+    if (black * 2 <= n) return null;
     let first = -1, last = -1;
     for (let k = 0; k < n; k++) {
       if (s[k * 4 + 2] === 0) continue;
@@ -197,8 +196,7 @@ const PageScreen = {
       for (; d < this.ROWS; d++) {
         if (this.isRule(d)) continue;
         const text = this.rowChars(d);
-        if (!text.trim() || (starts[0] > 0 && text[starts[0] - 1] !== " ")) break;
-        if (starts.some(at => at > 0 && text[at - 1] !== " " && text[at - 1] !== "\u2192")) break;
+        if (!text.trim() || starts.some(at => at > 0 && text[at - 1] !== " ")) break;
         const values = starts.map((at, k) => text.slice(at, starts[k + 1]).trim());
         if (!values[0]) break;
         const pointer = text.slice(0, starts[0]).trim();
@@ -286,7 +284,6 @@ const PageScreen = {
     if (!said) return;
     const news = document.createElement("p");
     news.textContent = said.join("\n");
-    this.newsCount++;
     document.getElementById("screen-news").replaceChildren(news);
   },
 };
