@@ -148,6 +148,15 @@ class Reading(w.PageTest):
         self.assertEqual([tree.value(t, "name") for t in tree.below(inside[0], "StaticText")],
                          ["M3 Joinery 0 2\nempty bar (selected)"])
 
+    def test_the_skill_list_reads_with_its_columns(self):
+        self.announced(TO_THE_SKILLS + ["text:v"])
+        said = self.announced(["text:1"])  # the Mechanical skills
+        self.assertEqual(len(said), 1)
+        self.assertEqual(said[0][0], "# Skill Att Cost Prereq")
+        self.assertIn("M3, Skill Joinery, Att REF INT, Cost 2/2/4, Prereq M2", said[0])
+        self.assertIn("M1, Skill Rope and Rigging, Att STR REF, Cost 1/1/2", said[0])  # no prerequisite
+        self.assertEqual(said[0][-1], "Hit any key to continue")
+
     def test_blinking_is_marked_in_the_rows(self):
         b = self.browser
         self.announced(TO_THE_SKILLS + ["text:M", "text:3", "enter"])

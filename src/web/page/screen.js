@@ -91,7 +91,7 @@ const PageScreen = {
   // background on the black screen (the skill screen's highlighted slot or
   // entry bar) is "selected", blinking text "blinking" (and marked). A
   // table's rows (words over a plain rule: the attribute screen's ratings,
-  // the chart) are read with their columns' names. The first reading after
+  // the chart, the skill list) are read with their columns' names. The first reading after
   // the screen first has the focus says how to let keys through to the
   // program, then reads the whole screen (the offer of a kept character
   // too).
@@ -197,7 +197,7 @@ const PageScreen = {
         if (this.isRule(d)) continue;
         const text = this.rowChars(d);
         if (!text.trim() || starts.some(at => at > 0 && text[at - 1] !== " ")) break;
-        const values = starts.map((at, k) => text.slice(at, starts[k + 1]).trim());
+        const values = starts.map((at, k) => text.slice(at, starts[k + 1]).split(" ").filter(Boolean).join(" "));
         if (!values[0]) break;
         const pointer = text.slice(0, starts[0]).trim();
         let reading = (pointer && pointer !== "\u2192" ? pointer + " " : "") + values[0];
