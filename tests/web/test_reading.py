@@ -176,10 +176,9 @@ class Reading(w.PageTest):
         self.assertEqual(len(said), 1, said)
         for reader in READERS:
             self.assertIn(reader, said[0][0])
-        offer = [line for line in said[0][1:] if "kept" in line or "continue" in line]
-        self.assertTrue(any("A character from an earlier run" in line for line in offer), said[0])
+        self.assertIn("A character from an earlier run in this folder is kept:", said[0])
         self.assertIn("C or Enter: continue it D: discard it any other key: a new one (it stays)", said[0])
-        self.assertEqual(said[0][1:], lines(self.page_grid()))
+        self.assertEqual(said[0][1:], lines(b.screen()))  # the screen as shown, whole
         # the intro once: a later focus does not repeat it
         b.js("document.getElementById('check-data').focus(); document.getElementById('screen').focus()")
         self.assertEqual(self.announced(), [])
@@ -187,10 +186,6 @@ class Reading(w.PageTest):
         self.assertEqual(len(said), 1)
         self.assertNotIn(READERS[0], " ".join(said[0]))
         self.assertIn("empty bar (selected)", said[0])
-
-    def page_grid(self):
-        """The page's own cells, as rows of (text,) for row_text."""
-        return self.browser.screen()
 
 
 if __name__ == "__main__":
