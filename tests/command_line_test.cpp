@@ -45,6 +45,7 @@ TEST(CommandLine, Parsing) {
         {{"-h"}, CommandAction::printHelp, ""},
         {{"--version"}, CommandAction::printVersion, ""},
         {{"--check"}, CommandAction::checkData, ""},
+        {{"--check", "data"}, CommandAction::checkData, ""},
         {{"--continue"}, CommandAction::continueKept, ""},
         {{"--list-kept"}, CommandAction::listKept, ""},
         {{"--chek"}, CommandAction::usageError, "unknown option '--chek'"},
@@ -73,7 +74,7 @@ TEST(CommandLine, HelpGoesToStandardOutputWithStatus0) {
     EXPECT_EQ(r.out, usageText());
     EXPECT_EQ(r.err, "");
     for (const char* part :
-         {"Usage: ashcomb [--continue | --list-kept | --check | --help | --version]", "skills.dat and careers.dat from the current directory",
+         {"Usage: ashcomb [--continue | --list-kept | --check [FOLDER] | --help | --version]", "skills.dat and careers.dat from the current directory",
           "--check", "--version", "0 clean (warnings aside), 1 problems found", "2 the program would stop on a file"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
@@ -137,6 +138,21 @@ TEST(CommandLine, CheckWithoutTheFilesEndsWith2) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("careers.dat: cannot be read: File not found [cannot-read]\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("skills.dat: no problems in 17 records; careers.dat: cannot be read.\n"), std::string::npos)
+        << r.out;
+}
+
+// --check FOLDER checks the folder's files, named with the folder.
+TEST(CommandLine, CheckOfAnotherFolder) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "data");
+    dir.write("data/skills.dat", fixture("skills.dat"));
+    dir.write("data/careers.dat", fixture("careers.dat") + "\r\n");
+    Outcome r = run({"--check", "data"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind("data/careers.dat:26:1: the program stops here with \"Input past end of file\"", 0), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find("data/skills.dat: no problems in 17 records; data/careers.dat: 1 problem in 4 careers"),
+              std::string::npos)
         << r.out;
 }
 

@@ -16,6 +16,12 @@ namespace ashcomb {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine cl;
     if (arguments.empty()) return cl;
+    // --check takes one folder after it.
+    if (arguments.size() == 2 && arguments[0] == "--check" && !arguments[1].empty() && arguments[1][0] != '-') {
+        cl.action = CommandAction::checkData;
+        cl.checkFolder = arguments[1];
+        return cl;
+    }
     if (arguments.size() > 1) {
         cl.action = CommandAction::usageError;
         cl.complaint = "takes at most one option";
@@ -35,7 +41,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
-    return "Usage: ashcomb [--continue | --list-kept | --check | --help | --version]\n"
+    return "Usage: ashcomb [--continue | --list-kept | --check [FOLDER] | --help | --version]\n"
            "\n"
            "Ashcomb Character Generator v1.1: builds one character for the Ashcomb\n"
            "role-playing game, screen by screen (attributes, career, skills), on an\n"
@@ -47,8 +53,10 @@ std::string usageText() {
            "  (no option)  run the generator\n"
            "  --continue   go straight on with the newest character kept in this folder\n"
            "  --list-kept  list the kept characters, with the folders they were begun in\n"
-           "  --check      check skills.dat and careers.dat in the current directory\n"
-           "               and list each problem with its line, column and a fix;\n"
+           "  --check [FOLDER]\n"
+           "               check skills.dat and careers.dat in the current directory,\n"
+           "               or in FOLDER, and list each problem with its line, column\n"
+           "               and a fix;\n"
            "               exit status 0 clean (warnings aside), 1 problems found,\n"
            "               2 the program would stop on a file\n"
            "  --help, -h   show this help\n"
@@ -81,8 +89,8 @@ std::string installedExamples() {
     return "";
 }
 
-int runDataCheck(std::ostream& out) {
-    const DataCheckReport report = dataCheckReport(kSkillFile, kCareerFile, CheckPlaces{installedExamples()});
+int runDataCheck(std::ostream& out, const std::string& folder) {
+    const DataCheckReport report = dataCheckFolder(folder, CheckPlaces{installedExamples()});
     out << report.text;
     return report.exitStatus;
 }
@@ -112,7 +120,7 @@ std::optional<int> handleCommandLine(int argc, char** argv, std::ostream& out, s
             out << versionText();
             return 0;
         case CommandAction::checkData:
-            return runDataCheck(out);
+            return runDataCheck(out, cl.checkFolder);
         case CommandAction::usageError:
             err << "ashcomb: " << visibleText(cl.complaint) << "\n\n" << usageText();
             return kUsageExitStatus;
