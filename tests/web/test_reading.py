@@ -2,10 +2,10 @@
 program makes is one announcement in the polite live region (#screen-news),
 its rows in screen order, a new screen whole and without blank rows, and a
 key that changes nothing is said to be one; the highlighted bar is said to be
-"selected" and blinking text "blinking"; the attribute screen's and its
-chart's rows come with their columns' names; and the first announcement
-tells how to let keys through to the program before it reads the screen,
-the offer of a kept character too. Announcements are taken from the live
+"selected" and blinking text "blinking"; the rows of the attribute screen,
+its chart and the skill list come with their columns' names; and the first
+announcement tells how to let keys through to the program before it reads
+the screen, the offer of a kept character too. Announcements are taken from the live
 region as the page changes it (each a new element) and from Chromium's
 accessibility tree."""
 
@@ -98,14 +98,17 @@ class Reading(w.PageTest):
         self.assertEqual(changed, ["STR, Current Rating 67, Original Rating 66 (selected)", "254 Points Used",
                                    "21 Points Left"])
         self.assertOne(["right"], changed)
-        self.assertOne(["down"], ["STR, Current Rating 67, Original Rating 66", "REF, Current Rating 59, Original Rating 59 (selected)"])
+        self.assertOne(["down"], ["STR, Current Rating 67, Original Rating 66",
+                                  "REF, Current Rating 59, Original Rating 59 (selected)"])
         keys += ["down"]
         # new screens, each read once and whole: the help, the attribute
-        # screen after it, the chart, the career list
+        # screen after it, the question, the chart, the career list, the
+        # skill points, the skill screen
         for step in (["text:h"], ["text:x"], ["enter"], ["text:y"], ["text:x"], ["text:2"], ["text:x"]):
             keys += step
             grid = w.replay(keys, folder)
-            expected = attribute_lines(grid) if step == ["text:x"] and "Basic Statistics" in lines(grid) else lines(grid)
+            back = step == ["text:x"] and "Basic Statistics" in lines(grid)  # the attribute screen again
+            expected = attribute_lines(grid) if back else lines(grid)
             if step == ["text:y"]:  # the chart: seven rows of ratings with their names
                 expected = [rating_reading(grid, r, ["Rating", "\u00bd", "\u00bc"]) if 10 <= r <= 14 or 16 <= r <= 17
                             else row_text(grid[r]) for r in range(1, 26) if row_text(grid[r])]
