@@ -141,7 +141,7 @@ const PageTouch = {
     if (!this.cursor.hidden) {
       const row = Math.round(parseFloat(this.cursor.style.top) / this.CELL_HEIGHT);
       let line = "";
-      for (let c = 0; c < this.COLS; c++) line += this.glyphs[this.shown[(row * this.COLS + c) * 4]];
+      for (let c = 0; c < this.COLS; c++) line += this.glyphs[this.shown[(row * this.COLS + c) * this.CELL_BYTES]];
       text = line.trim();
     }
     if (echo.textContent !== text) echo.textContent = text;
