@@ -123,6 +123,9 @@ const PageScreen = {
       this.introPending = true;
       if (this.waiter) this.readOut();  // a screen is shown: read it now
     });
+    // Built once the program has said how many rows: the page may have
+    // had the focus since it loaded.
+    if (document.activeElement === screen) this.focusSeen = this.introPending = true;
   },
 
   isLine(ch) { return ch >= "\u2500" && ch <= "\u259f"; },  // box drawing and blocks
