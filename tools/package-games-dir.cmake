@@ -17,6 +17,18 @@ endforeach()
 if(NOT staged_programs AND NOT EXISTS "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/games/ashcomb")
   message(FATAL_ERROR "package: no bin/ashcomb staged under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()
+# The compiler's name and version in .comment are of no use in a package
+# (Debian's dh_strip takes the section out too).
+file(GLOB_RECURSE packaged_programs LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/games/ashcomb")
+find_program(objcopy NAMES objcopy)
+if(objcopy)
+  foreach(program IN LISTS packaged_programs)
+    execute_process(COMMAND "${objcopy}" --remove-section=.comment "${program}" RESULT_VARIABLE objcopy_result)
+    if(NOT objcopy_result EQUAL 0)
+      message(FATAL_ERROR "package: objcopy failed on ${program}")
+    endif()
+  endforeach()
+endif()
 
 # The date of every file in the package, and of the package's own archives:
 # SOURCE_DATE_EPOCH when it is set, else the last commit's date, else the
