@@ -54,9 +54,12 @@ std::string longRefusal(const std::string& element) {
 
 const char* optionName(CommandAction action) {
     switch (action) {
-        case CommandAction::continueKept: return "--continue";
-        case CommandAction::listKept: return "--list-kept";
-        default: return "--check";
+        case CommandAction::continueKept:
+            return "--continue";
+        case CommandAction::listKept:
+            return "--list-kept";
+        default:
+            return "--check";
     }
 }
 
@@ -78,11 +81,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const int c = getopt_long(static_cast<int>(argv.size()) - 1, argv.data(), "hV", kLongOptions, nullptr);
         if (c == -1) break;
         switch (c) {
-            case optHelp: help = true; break;
-            case optVersion: version = true; break;
-            case optContinue: actions.push_back(CommandAction::continueKept); break;
-            case optListKept: actions.push_back(CommandAction::listKept); break;
-            case optCheck: actions.push_back(CommandAction::checkData); break;
+            case optHelp:
+                help = true;
+                break;
+            case optVersion:
+                version = true;
+                break;
+            case optContinue:
+                actions.push_back(CommandAction::continueKept);
+                break;
+            case optListKept:
+                actions.push_back(CommandAction::listKept);
+                break;
+            case optCheck:
+                actions.push_back(CommandAction::checkData);
+                break;
             default:
                 if (complaint.empty()) {
                     // optopt is 0 for an unknown or ambiguous long option, the
@@ -208,8 +221,7 @@ int listKeptCharacters(std::ostream& out) {
     return 0;
 }
 
-std::optional<int> handleCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err,
-                                     CommandLine* parsed) {
+std::optional<int> handleCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err, CommandLine* parsed) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     CommandLine cl = parseCommandLine(arguments);

@@ -18,7 +18,7 @@ enum class CommandAction { runInteractive, continueKept, listKept, printHelp, pr
 
 struct CommandLine {
     CommandAction action = CommandAction::runInteractive;
-    std::string complaint;             // for a usage error: what was wrong
+    std::string complaint;              // for a usage error: what was wrong
     std::optional<std::string> folder;  // --check's operand, the folder to check
 };
 
