@@ -80,7 +80,8 @@ TEST(CommandLine, Parsing) {
         {{"--", "--help"}, CommandAction::usageError, "extra operand '--help'"},
         {{"--check", "a", "b"}, CommandAction::usageError, "extra operand 'b'"},
         {{"--continue", "a"}, CommandAction::usageError, "extra operand 'a'"},
-        {{"--check", "--list-kept"}, CommandAction::usageError,
+        {{"--check", "--list-kept"},
+         CommandAction::usageError,
          "options '--check' and '--list-kept' cannot be used together"},
         {{"--bogus", "--check=x"}, CommandAction::usageError, "unrecognized option '--bogus'"},
     };
@@ -105,8 +106,9 @@ TEST(CommandLine, HelpGoesToStandardOutputWithStatus0) {
     EXPECT_EQ(r.out, usageText());
     EXPECT_EQ(r.err, "");
     for (const char* part :
-         {"Usage: ashcomb [OPTION]\n   or: ashcomb --check [FOLDER]\n", "skills.dat and careers.dat from the current directory",
-          "  -h, --help ", "  -V, --version ", "-- ends the\noptions", "  2      a usage error",
+         {"Usage: ashcomb [OPTION]\n   or: ashcomb --check [FOLDER]\n",
+          "skills.dat and careers.dat from the current directory", "  -h, --help ", "  -V, --version ",
+          "-- ends the\noptions", "  2      a usage error",
           "  4      standard output could not be written (--check, --list-kept,\n         --help, --version)\n"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
