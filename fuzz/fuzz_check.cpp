@@ -6,8 +6,8 @@
 // Asserted: the checker never throws or crashes; when a loader refuses a
 // file, the checker reports exactly one stop for that file, naming it and
 // quoting the program's words, and the exit status is 2; when the checker
-// finds a file clean of stops, its loader accepts it; every finding carries
-// a known rule name.
+// finds a file clean of stops, its loader accepts it; the stop is the file's
+// first finding; every finding carries a known rule name.
 #include <unistd.h>
 
 #include <cstddef>
@@ -64,6 +64,7 @@ void expectAgreement(const FileCheck& fc, const LoaderVerdict& loader, const std
     check(fc.stops() == loader.refuses, "the checker and the loader disagree on a stop");
     check(stops == (loader.refuses ? 1 : 0), "not exactly one stop for a refused file");
     check(!loader.refuses || inTheProgramsWords, "the stop is not in the program's words");
+    check(!loader.refuses || fc.findings[0].severity == Severity::stops, "the stop is not the first finding");
 }
 
 }  // namespace

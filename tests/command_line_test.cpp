@@ -39,7 +39,7 @@ TEST(CommandLine, Parsing) {
         std::vector<std::string> args;
         CommandAction action;
         const char* complaint;
-        std::optional<std::string> folder = std::nullopt;
+        const char* folder = "";
     } cases[] = {
         {{}, CommandAction::runInteractive, ""},
         {{"--help"}, CommandAction::printHelp, ""},
@@ -80,6 +80,7 @@ TEST(CommandLine, Parsing) {
         {{"--", "--help"}, CommandAction::usageError, "extra operand '--help'"},
         {{"--check", "a", "b"}, CommandAction::usageError, "extra operand 'b'"},
         {{"--continue", "a"}, CommandAction::usageError, "extra operand 'a'"},
+        {{"--check", ""}, CommandAction::usageError, "the folder's name is empty"},
         {{"--check", "--list-kept"},
          CommandAction::usageError,
          "options '--check' and '--list-kept' cannot be used together"},
@@ -89,7 +90,7 @@ TEST(CommandLine, Parsing) {
         CommandLine cl = parseCommandLine(c.args);
         EXPECT_EQ(cl.action, c.action) << testing::PrintToString(c.args);
         EXPECT_EQ(cl.complaint, c.complaint) << testing::PrintToString(c.args);
-        EXPECT_EQ(cl.folder, c.folder) << testing::PrintToString(c.args);
+        EXPECT_EQ(cl.checkFolder, c.folder) << testing::PrintToString(c.args);
     }
 }
 
@@ -178,6 +179,21 @@ TEST(CommandLine, CheckWithoutTheFilesEndsWith2) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.out.find("careers.dat: cannot be read: File not found [cannot-read]\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("skills.dat: no problems in 17 records; careers.dat: cannot be read.\n"), std::string::npos)
+        << r.out;
+}
+
+// --check FOLDER checks the folder's files, named with the folder.
+TEST(CommandLine, CheckOfAnotherFolder) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "data");
+    dir.write("data/skills.dat", fixture("skills.dat"));
+    dir.write("data/careers.dat", fixture("careers.dat") + "\r\n");
+    Outcome r = run({"--check", "data"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind("data/careers.dat:26:1: the program stops here with \"Input past end of file\"", 0), 0u)
+        << r.out;
+    EXPECT_NE(r.out.find("data/skills.dat: no problems in 17 records; data/careers.dat: 1 problem in 4 careers"),
+              std::string::npos)
         << r.out;
 }
 

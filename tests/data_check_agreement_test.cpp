@@ -102,6 +102,13 @@ std::string firstCareerOnOneLine(const std::string& careers) {
     return out;
 }
 
+// The text as a Windows editor saves "Unicode" (UTF-16, little-endian).
+std::string utf16(const std::string& text, bool mark) {
+    std::string out = mark ? "\xFF\xFE" : "";
+    for (char c : text) out += std::string(1, c) + '\0';
+    return out;
+}
+
 TEST(DataCheckAgreement, MutationsOfTheExampleData) {
     if (test::examplesDir().empty()) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
     const std::string skills = readExample("skills.dat");
@@ -161,6 +168,18 @@ TEST(DataCheckAgreement, MutationsOfTheExampleData) {
          careers.substr(0, careers.size() / 3) + "\x1A" + careers.substr(careers.size() / 3), false, true},
         {"code 26 at the start", "\x1A" + skills, "\x1A" + careers, true, true},
         {"empty files", "", "", true, true},
+        // as today's editors save them
+        {"UTF-16 with a byte-order mark", utf16(skills, true), utf16(careers, true), false, true},
+        {"UTF-16 without a byte-order mark", utf16(skills, false), utf16(careers, false), false, true},
+        {"UTF-8 letters after a byte-order mark", "\xEF\xBB\xBF" + replaced(skills, "Carpentry ", "C\xC3\xA4rpentry"),
+         "\xEF\xBB\xBF" + replaced(careers, "Ferryman", "F\xC3\xA4hrmann"), false, false},
+        {"Latin-1 letters", replaced(skills, "Joinery", "Join\xE9ry"), replaced(careers, "Ferryman", "F\xE4hrmann"),
+         false, false},
+        {"a tab after a code", replaced(skills, "M2   Carpentry", "M2\tCarpentry"), careers, false, false},
+        {"a blank too many after a code", replaced(skills, "M2   Carpentry", "M2    Carpentry"), careers, false, false},
+        {"a mistyped code", replaced(skills, "M2   Carpentry", "m2   Carpentry"), careers, false, false},
+        {"LF line ends and a slipped digit", replaced(skills, "\r\n", "\n"),
+         replaced(replaced(careers, "Mechanical: 3\r", "Mechanical: 13\r"), "\r\n", "\n"), false, true},
     };
     for (const Case& c : cases) {
         auto [s, k] = expectPairAgreement(c.skills, c.careers, c.what);

@@ -2,6 +2,7 @@
 // found at its line and column.
 #include "checker/data_check.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "checker/file_rules.h"
@@ -69,6 +70,7 @@ struct Expected {
     const char* problem;   // a part of the problem's text
     const char* fix = "";  // a part of the fix's text
     const char* rule = "";  // the rule's name, when given
+    bool stop = false;      // the program's stop: the file's first finding
 };
 
 void expectFinding(const FileCheck& fc, const Finding& f, const Expected& e, const std::string& what) {
@@ -79,11 +81,15 @@ void expectFinding(const FileCheck& fc, const Finding& f, const Expected& e, con
     if (*e.rule) {
         EXPECT_EQ(f.rule, e.rule) << what << "\n" << describe(fc);
     }
+    if (e.stop) {
+        EXPECT_EQ(f.severity, Severity::stops) << what << "\n" << describe(fc);
+    }
     EXPECT_TRUE(isKnownRule(f.rule)) << what << ": no rule '" << f.rule << "'";
 }
 
-// Exactly these findings, in line order.
-void expectFindings(const FileCheck& fc, const std::vector<Expected>& expected, const std::string& what) {
+// Exactly these findings: the stop first, then the rest in line order.
+void expectFindings(const FileCheck& fc, std::vector<Expected> expected, const std::string& what) {
+    std::stable_partition(expected.begin(), expected.end(), [](const Expected& e) { return e.stop; });
     ASSERT_EQ(fc.findings.size(), expected.size()) << what << "\n" << describe(fc);
     for (size_t i = 0; i < expected.size(); ++i) expectFinding(fc, fc.findings[i], expected[i], what);
     EXPECT_FALSE(fc.unreadable) << what;
@@ -95,7 +101,7 @@ void expectOnly(const FileCheck& fc, const Expected& e, const std::string& what)
 
 // The finding where the program stops, in its own words.
 Expected stopsAt(int line, int column, const char* why, const char* rule) {
-    return {line, column, why, "", rule};
+    return {line, column, why, "", rule, true};
 }
 
 // ---- the clean pair ---------------------------------------------------------
@@ -222,7 +228,7 @@ TEST(DataCheck, EachSkillSlipIsFoundWhereItIs) {
          {18, 1, "empty line is read as an empty record"}},
         {"an indented line", [](Lines& l) { l[0] = "  " + l[0]; }, {1, 1, "begins with blanks or tabs"}},
         {"a tab", set(1, 20, "\t"), {1, 20, "a tab in column 20 counts as one column"}},
-        {"a UTF-8 character", set(1, 7, "\xC3\xA9"), {1, 7, "stored as 2 bytes (UTF-8)"}},
+        {"a UTF-8 character", set(1, 7, "\xC3\xA9"), {1, 7, "characters stored as UTF-8, such as '\xC3\xA9'"}},
     };
     for (const SkillCase& c : cases) {
         Lines lines = cleanLines("skills.dat");
@@ -250,8 +256,8 @@ TEST(DataCheck, OnlyUtf8CharactersAreMultiByte) {
         if (c.length == 0) {
             for (const Finding& f : fc.findings) EXPECT_NE(f.rule, "multi-byte") << c.what << "\n" << describe(fc);
         } else {
-            expectOnly(fc, {1, 7, ("stored as " + std::to_string(c.length) + " bytes").c_str(), "", "multi-byte"},
-                       c.what);
+            const std::string such = "stored as UTF-8, such as '" + c.bytes + "'";
+            expectOnly(fc, {1, 7, such.c_str(), "iconv -f UTF-8 -t CP437", "multi-byte"}, c.what);
         }
     }
 }
@@ -291,16 +297,30 @@ TEST(DataCheck, SkillLineEnds) {
     }
 }
 
-TEST(DataCheck, AFileOfLineFeedsReportsTheFirstLinesAndCountsTheRest) {
+// Line feeds alone on every line are one cause: one finding, and nothing
+// that follows from it. Mixed line ends are reported line by line, the
+// first few, then the rest counted.
+TEST(DataCheck, AFileOfLineFeedsIsOneFindingAndMixedEndsAreCounted) {
     FileCheck fc = checkSkillText(joined(cleanLines("skills.dat"), "\n"));
     EXPECT_EQ(fc.records, 1);
+    expectOnly(fc,
+               {1, 62, "all 17 lines end in a line feed alone, not in CR LF: the program reads the whole file as one "
+                       "record",
+                "sed -i 's/$/\\r/' skills.dat (or unix2dos skills.dat, from the package dos2unix)", "line-ends"},
+               "line feeds alone");
+
+    Lines lines = cleanLines("skills.dat");
+    std::string mixed = lines[0] + "\r\n" + joined(Lines(lines.begin() + 1, lines.end()), "\n");
+    fc = checkSkillText(mixed);
     int lineEnds = 0;
     for (const Finding& f : fc.findings)
         if (f.problem.find("line feed alone") != std::string::npos) ++lineEnds;
     EXPECT_EQ(lineEnds, 5) << describe(fc);
     bool counted = false;
     for (const Finding& f : fc.findings)
-        if (f.line == 6 && f.problem == "this and 11 more lines end in something other than CR LF") counted = true;
+        if (f.line == 7 && f.problem == "this and 10 more lines end in something other than CR LF" &&
+            f.fix.find("sed -i 's/\\r*$/\\r/' skills.dat") != std::string::npos)
+            counted = true;
     EXPECT_TRUE(counted) << describe(fc);
 }
 
@@ -644,13 +664,13 @@ TEST(DataCheck, OutputOfAWarningAndAStop) {
     dir.write("careers.dat", joined(careers));
     DataCheck check = checkDataFiles("skills.dat", "careers.dat");
     EXPECT_EQ(formatDataCheck(check),
-              "careers.dat:1:1: warning: career 1's name is 50 characters long: the heading \"Skill Points for \" "
-              "and the name, from column 15, leave room for 49 [name-too-long]\n"
-              "    fix: shorten the name to at most 49 characters\n"
               "careers.dat:26:1: the program stops here with \"Input past end of file\": the empty line 26 after the "
               "last career is read as the name of one more career, which then runs out of input "
               "[empty-line-at-end]\n"
               "    fix: delete the empty lines after the last career\n"
+              "careers.dat:1:1: warning: career 1's name is 50 characters long: the heading \"Skill Points for \" "
+              "and the name, from column 15, leave room for 49 [name-too-long]\n"
+              "    fix: shorten the name to at most 49 characters\n"
               "skills.dat: no problems in 17 records; careers.dat: 1 problem and 1 warning in 4 careers, and the "
               "program stops on it.\n");
     EXPECT_EQ(check.exitStatus(), 2);

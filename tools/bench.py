@@ -11,6 +11,8 @@ TERM=xterm-256color, silent speaker):
     bytes and CPU per second
   - key-to-screen latency (an ordinary key, and a lone Esc)
   - peak resident memory
+  - the data check (`ashcomb --check`) on the example's real records
+    repeated to 256 KB, 512 KB, 1 MB and 2 MB (run alone with --check)
   - the cost of keeping the character in progress after every key: the
     real program's key-to-screen latency while it keeps, the bytes written
     per key, the CPU time per key of the thread that writes the record and
@@ -18,7 +20,7 @@ TERM=xterm-256color, silent speaker):
     record on the disk
 
 Not a test: it prints figures. Run after building:
-    /usr/bin/python3 tools/bench.py [build-dir]
+    /usr/bin/python3 tools/bench.py [build-dir] [--check]
 """
 
 import os
@@ -30,8 +32,10 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "pty"))
-if len(sys.argv) > 1:
-    os.environ["ASHCOMB_BUILD_DIR"] = os.path.abspath(sys.argv[1])
+CHECK_ONLY = "--check" in sys.argv[1:]
+ARGS = [a for a in sys.argv[1:] if a != "--check"]
+if ARGS:
+    os.environ["ASHCOMB_BUILD_DIR"] = os.path.abspath(ARGS[0])
 import ptyharness as h  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -332,5 +336,43 @@ def main():
           % (results["program_peak_rss_kib"] / 1024, r["rss"] / 1024))
 
 
+def data_check_figures():
+    """Wall time of `ashcomb --check` (best of 5) on skills.dat and on
+    careers.dat made of the example's own records repeated to four sizes,
+    the other file the example's; and how the time grows from 512 KB to
+    2 MB (1.0 is linear)."""
+    import subprocess
+    examples = os.path.join(HERE, "..", "examples")
+    with open(os.path.join(examples, "skills.dat"), "rb") as f:
+        skills = f.read()
+    with open(os.path.join(examples, "careers.dat"), "rb") as f:
+        careers = f.read()
+    sizes = [256 * 1024, 512 * 1024, 1024 * 1024, 2048 * 1024]
+    print("ashcomb --check on real records repeated (best of 5 runs, wall time)")
+    for name, records in (("skills.dat", skills), ("careers.dat", careers)):
+        times = []
+        for size in sizes:
+            big = records * (size // len(records) + 1)
+            big = big[:big.rfind(b"\r\n", 0, size) + 2]
+            with tempfile.TemporaryDirectory() as d:
+                for file, text in (("skills.dat", skills), ("careers.dat", careers)):
+                    with open(os.path.join(d, file), "wb") as f:
+                        f.write(big if file == name else text)
+                best = None
+                for _ in range(5):
+                    t0 = time.perf_counter()
+                    subprocess.run([h.PROGRAM, "--check"], cwd=d, stdout=subprocess.DEVNULL, check=False)
+                    t = time.perf_counter() - t0
+                    best = t if best is None else min(best, t)
+                times.append(best)
+        print("  %s: %s; 2 MB / (4 x 512 KB) = %.2f"
+              % (name, ", ".join("%d KB %.3f s" % (s // 1024, t) for s, t in zip(sizes, times)),
+                 times[3] / (4 * times[1])))
+
+
 if __name__ == "__main__":
-    main()
+    if CHECK_ONLY:
+        data_check_figures()
+    else:
+        main()
+        data_check_figures()

@@ -3,20 +3,23 @@
 #include "character/character.h"
 #include "checker/file_rules.h"
 #include "checker/wording.h"
+#include "data/career_layout.h"
 #include "data/career_table.h"
+
+#include <map>
 
 namespace ashcomb {
 
 namespace check {
 namespace {
 
-// The career list writes a name from column 18; the points screen writes
-// "Skill Points for " and the name from column 15.
-constexpr int kListNameColumn = 18;
-constexpr int kHeadingColumn = 15;
-const std::string kHeading = "Skill Points for ";
-constexpr int kListRoom = 80 - kListNameColumn + 1;         // 63
-constexpr int kHeadingRoom = 80 - kHeadingColumn + 1 - 17;  // 49
+// The career list writes a name after its number; the points screen
+// writes its heading and the name (data/career_layout.h).
+constexpr int kListNameColumn = kCareerListNameColumn;
+constexpr int kHeadingColumn = kCareerScreenColumn;
+const std::string kHeading = kCareerPointsHeading;
+const int kListRoom = 80 - kListNameColumn + 1;                                        // 63
+const int kHeadingRoom = 80 - kHeadingColumn + 1 - static_cast<int>(kHeading.size());  // 49
 
 // ---- reading value items ---------------------------------------------------------
 
@@ -50,12 +53,20 @@ std::string labelOf(const std::string& item) {
     return colon == std::string::npos ? "" : trimmed(item.substr(0, colon));
 }
 
+char lowerChar(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The category whose name the text begins with (any case), 0 for none.
+// Called for every item: it compares in place.
 int categoryNamed(const NameLists& names, const std::string& text, bool whole) {
-    std::string t = lowered(trimmed(text));
+    size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return 0;
+    const size_t b = text.find_last_not_of(" \t") + 1;
     for (int c = 1; c <= kCategories; ++c) {
-        std::string name = lowered(names.categoryNames[static_cast<size_t>(c)]);
-        if (whole ? t == name : t.rfind(name, 0) == 0) return c;
+        const std::string& name = names.categoryNames[static_cast<size_t>(c)];
+        if (whole ? b - a != name.size() : b - a < name.size()) continue;
+        size_t k = 0;
+        while (k < name.size() && lowerChar(text[a + k]) == lowerChar(name[k])) ++k;
+        if (k == name.size()) return c;
     }
     return 0;
 }
@@ -201,12 +212,21 @@ const Rule itemShift{"item-shift",
                      "moves one place."};
 const std::string kShiftFix = "give every career a name and exactly seven value items, one after the other";
 
+// The fix for an item missing before the item at index i: the item that
+// belongs there.
+std::string addBefore(const NameLists& names, size_t i, const Item& item) {
+    const size_t position = i % 8;
+    const std::string what = position == 0 ? std::string("career ") + std::to_string(i / 8 + 1) + "'s name"
+                                           : "the " + names.categoryNames[position] + " item";
+    return "add " + what + " before line " + std::to_string(item.line + 1);
+}
+
 bool valueWhereNameRule(Reporter& rep, const NameLists& names, const Item& item, const std::string& what) {
     if (!looksLikeValueItem(names, item.text)) return false;
     rep.atOffset(itemShift, itemStart(item),
                  "the item " + quotedText(item.text) + " is read as " + what +
                      ", but it looks like a value item: an item is missing or extra before it",
-                 kShiftFix);
+                 "delete the extra value item, or add the value missing before line " + std::to_string(item.line + 1));
     return true;
 }
 
@@ -240,7 +260,8 @@ const Rule noColon{"no-colon", "A value item names its category but has no colon
 const Rule noNumber{"no-number", "A value item has no number after its colon, so it counts as 0."};
 
 // Returns whether the item is no value item at all (a break, reported).
-bool valueFormRule(Reporter& rep, const NameLists& names, const Item& item, const std::string& what) {
+bool valueFormRule(Reporter& rep, const NameLists& names, size_t i, const std::string& what) {
+    const Item& item = rep.f.items[i];
     bool hasColon = item.text.find(':') != std::string::npos;
     if (!hasColon && !beginsWithNumber(item.text)) {
         if (categoryNamed(names, item.text, false)) {
@@ -252,7 +273,7 @@ bool valueFormRule(Reporter& rep, const NameLists& names, const Item& item, cons
         rep.atOffset(itemShift, itemStart(item),
                      "the item " + quotedText(item.text) + " stands where " + what +
                          " belong, but it is no value item: an item is missing before it",
-                     kShiftFix);
+                     addBefore(names, i, item));
         return true;
     }
     if (hasColon && !beginsWithNumber(valueText(item.text)))
@@ -313,11 +334,17 @@ bool labelRule(Reporter& rep, const NameLists& names, size_t i, int& labelReport
     bool nextAgrees =
         position == 7 || (i + 1 < items.size() && labelledCategory(names, items[i + 1].text) == position + 1 + delta);
     if ((delta == 1 || delta == -1) && nextAgrees) {
+        const std::string label = labelOf(item.text);
+        std::string fix = kShiftFix;
+        if (delta == 1)
+            fix = addBefore(names, i, item);
+        else if (i > 0 && lowered(labelOf(items[i - 1].text)) == lowered(label))
+            fix = "delete one of the two " + quotedText(label) + " items (lines " +
+                  std::to_string(items[i - 1].line + 1) + " and " + std::to_string(item.line + 1) + ")";
         rep.atOffset(itemShift, itemStart(item),
-                     "the item labelled " + quotedText(labelOf(item.text)) + " stands where " + what +
-                         " belong: an item is " + (delta == 1 ? "missing" : "extra") +
-                         " before it, and every later item moves one place",
-                     kShiftFix);
+                     "the item labelled " + quotedText(label) + " stands where " + what + " belong: an item is " +
+                         (delta == 1 ? "missing" : "extra") + " before it, and every later item moves one place",
+                     fix);
         return true;
     }
     if (labelReportedFor != career) {
@@ -371,11 +398,67 @@ int checkCareerItems(Reporter& rep, const NameLists& names) {
             careerNameRule(rep, item, career);
             continue;
         }
-        if (valueFormRule(rep, names, item, what)) return item.line;
+        if (valueFormRule(rep, names, i, what)) return item.line;
         valueRangeRule(rep, item, what);
         if (labelRule(rep, names, i, labelReportedFor)) return item.line;
     }
     return -1;
+}
+
+// ---- the careers' totals ------------------------------------------------------------
+
+const Rule careerTotal{"career-total",
+                       "A career's points total other than the total most of the file's careers share, as a slipped "
+                       "digit makes them (a warning: the rules allow any total)."};
+
+// The career "Other" is left out: its points are shared out by the user;
+// so is a career whose lines have findings already, which explain its total.
+void careerTotalRule(Reporter& rep, const std::vector<Item>& items) {
+    std::vector<bool> found(rep.f.lines.size() + 1, false);
+    for (const Finding& f : rep.out.findings)
+        if (f.line > 0) found[static_cast<size_t>(f.line - 1)] = true;
+    struct Career {
+        size_t first;
+        int total;
+    };
+    std::vector<Career> careers;
+    std::map<int, int> careersWith;  // total, careers
+    int totalled = 0;
+    for (size_t first = 0; first + 8 <= items.size(); first += 8) {
+        if (items[first].text == kOtherCareer) continue;
+        bool explained = false;
+        for (int l = items[first].line; l <= items[first + 7].lastLine; ++l)
+            explained = explained || found[static_cast<size_t>(l)];
+        int total = 0;
+        for (size_t k = 1; k < 8; ++k) total += valueItem(items[first + k].text);
+        ++careersWith[total];
+        ++totalled;
+        if (!explained) careers.push_back({first, total});
+    }
+    int common = 0, most = 0;
+    bool tie = false;
+    for (const auto& [total, n] : careersWith) {
+        if (n > most) {
+            common = total;
+            most = n;
+            tie = false;
+        } else if (n == most) {
+            tie = true;
+        }
+    }
+    if (most < 2 || tie) return;
+    for (const Career& c : careers) {
+        if (c.total == common) continue;
+        const Item& name = items[c.first];
+        const std::string career = "career " + std::to_string(c.first / 8 + 1);
+        rep.atOffset(careerTotal, itemStart(name),
+                     career + "'s points total " + std::to_string(c.total) + ", where " + std::to_string(most) +
+                         " of the file's " + counted(totalled, "career") + " total " + std::to_string(common),
+                     "check " + career + "'s seven values (lines " + std::to_string(items[c.first + 1].line + 1) + "-" +
+                         std::to_string(items[c.first + 7].lastLine + 1) +
+                         ") for a slipped digit; if the total is meant, leave it: the rules allow any total",
+                     Severity::warning);
+    }
 }
 
 // ---- why the program stops --------------------------------------------------------
@@ -392,14 +475,11 @@ const Rule careerCutShort{"career-cut-short",
 const Rule tooManyCareers{"too-many-careers",
                           "The career file holds more than 10 careers, so the program refuses it at start-up."};
 
-StopReason careerStopReason(const LoaderVerdict& verdict, const ScannedFile& f, const NameLists& names,
-                             int breakLine) {
+StopReason careerStopReason(const LoaderVerdict& verdict, const ScannedFile& f, const NameLists& names, int breakLine) {
     const std::vector<Item>& items = f.items;
     if (!verdict.pastEnd()) {
         if (items.empty()) return {&noCareer, "", "write at least one career: its name and seven value items"};
-        return {&tooManyCareers,
-                "this is career " + std::to_string(kMaxCareers + 1) + ", and the program takes at most " +
-                    std::to_string(kMaxCareers),
+        return {&tooManyCareers, "this is career " + std::to_string(kMaxCareers + 1),
                 "keep at most " + std::to_string(kMaxCareers) + " careers"};
     }
     size_t whole = items.size() / 8 * 8;
@@ -422,16 +502,18 @@ StopReason careerStopReason(const LoaderVerdict& verdict, const ScannedFile& f, 
     std::string why = "the file ends inside career " + std::to_string(whole / 8 + 1) + " (" + line + "), " + after;
     if (breakLine >= 0)
         return {&careerCutShort, why + ", because the items moved one place at line " + std::to_string(breakLine + 1),
-                "mend line " + std::to_string(breakLine + 1) + " first: the items after it then fall back into place"};
+                "see line " + std::to_string(breakLine + 1) +
+                    ": once it is mended, the items after it fall back into place"};
     return {&careerCutShort, why, "give the career all seven value items, or delete it"};
 }
 
 }  // namespace
 
 const std::vector<const Rule*>& careerRules() {
-    static const std::vector<const Rule*> rules{
-        &missingComma, &extraComma, &splitItem,  &emptyLine, &itemShift,      &otherName,      &noColon,
-        &noNumber,     &valueRange, &labelOrder, &noCareer,  &emptyLineAtEnd, &careerCutShort, &tooManyCareers};
+    static const std::vector<const Rule*> rules{&missingComma,   &extraComma,     &splitItem,     &emptyLine,
+                                                &itemShift,      &otherName,      &noColon,       &noNumber,
+                                                &valueRange,     &labelOrder,     &careerTotal,   &noCareer,
+                                                &emptyLineAtEnd, &careerCutShort, &tooManyCareers};
     return rules;
 }
 
@@ -453,13 +535,24 @@ FileCheck checkCareerFile(const std::string& path, const CheckPlaces& places) {
         reportUnreadable(rep, verdict);
         return out;
     }
+    if (checkEncoding(rep, verdict)) {
+        sortFindings(out);
+        return out;
+    }
     readItems(path, f, false);
     out.records = static_cast<int>(f.items.size() / 8);
 
-    checkLineEnds(rep, false);
+    // A file of line feeds alone is read as one item: everything else,
+    // the stop too, follows.
+    if (checkLineEnds(rep, verdict, false) == FileLineEnds::allLf) return out;
     checkEndOfText(rep);
     const int breakLine = f.items.empty() ? -1 : checkCareerItems(rep, names);
     reportStop(rep, verdict, careerStopReason(verdict, f, names, breakLine));
+    if (breakLine < 0) careerTotalRule(rep, f.items);
+    HighCharacters high;
+    for (size_t i = 0; i < f.items.size(); i += 8)
+        if (f.items[i].lastLine == f.items[i].line) high.scan(f.items[i], 0, f.items[i].text.size());
+    high.report(rep, "item");
     sortFindings(out);
     return out;
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "checker/rules.h"
+#include "data/career_table.h"
+#include "data/skill_table.h"
 
 namespace ashcomb {
 
@@ -18,6 +20,12 @@ DataCheckReport dataCheckReport(const std::string& skillPath, const std::string&
                                 const CheckPlaces& places) {
     const DataCheck check = checkDataFiles(skillPath, careerPath, places);
     return DataCheckReport{formatDataCheck(check), check.exitStatus()};
+}
+
+DataCheckReport dataCheckFolder(const std::string& folder, const CheckPlaces& places) {
+    if (folder.empty() || folder == ".") return dataCheckReport(kSkillFile, kCareerFile, places);
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    return dataCheckReport(prefix + kSkillFile, prefix + kCareerFile, places);
 }
 
 int FileCheck::count(Severity s) const {

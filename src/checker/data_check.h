@@ -72,6 +72,10 @@ struct DataCheckReport {
 DataCheckReport dataCheckReport(const std::string& skillPath, const std::string& careerPath,
                                 const CheckPlaces& places = {});
 
+// The same for the two files of a folder (named as "folder/skills.dat");
+// an empty folder, or ".", is the current directory (named "skills.dat").
+DataCheckReport dataCheckFolder(const std::string& folder, const CheckPlaces& places = {});
+
 // Every rule the checker has, with one sentence on what it means.
 struct RuleInfo {
     std::string name;

@@ -24,6 +24,8 @@ void Reporter::atFile(const Rule& rule, std::string problem, std::string fix, Se
 
 void sortFindings(FileCheck& out) {
     std::stable_sort(out.findings.begin(), out.findings.end(), [](const Finding& a, const Finding& b) {
+        const bool aStops = a.severity == Severity::stops, bStops = b.severity == Severity::stops;
+        if (aStops != bStops) return aStops;
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
 }

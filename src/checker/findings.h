@@ -1,6 +1,6 @@
 // The reporter the data checker's rules add their findings through: it
 // places each at the line and column of a scanned file, under the rule's
-// name; and the findings put in line and column order.
+// name; and the findings put in order, the stop first.
 #pragma once
 
 #include <string>
@@ -27,7 +27,8 @@ struct Reporter {
     }
 };
 
-// Findings in line and column order.
+// The stop first, where the program would stop on the file; then the
+// findings in line and column order.
 void sortFindings(FileCheck& out);
 
 }  // namespace ashcomb::check

@@ -54,9 +54,17 @@ void splitLines(ScannedFile& f) {
         f.lines.push_back(Line{f.textEnd, f.textEnd, f.textEnd, LineEnd::none});
 }
 
+// The line of an offset at or after the line `from`: items come in the
+// file's order, so each is found from the one before it.
+int lineFrom(const ScannedFile& f, int from, long offset) {
+    const int last = static_cast<int>(f.lines.size()) - 1;
+    while (from < last && f.lines[static_cast<size_t>(from + 1)].start <= offset) ++from;
+    return from;
+}
+
 // Where the reader's item text begins: blanks, tabs and line feeds before it
 // are skipped, and an opening double quote is not part of it.
-void placeItem(const ScannedFile& f, long begin, Item& item) {
+void placeItem(const ScannedFile& f, long begin, Item& item, int& line) {
     long k = begin;
     while (k < f.textEnd) {
         char c = f.bytes[static_cast<size_t>(k)];
@@ -65,9 +73,9 @@ void placeItem(const ScannedFile& f, long begin, Item& item) {
     }
     item.quoted = k < f.textEnd && f.bytes[static_cast<size_t>(k)] == '"';
     item.textStart = item.quoted ? k + 1 : k;
-    item.line = f.lineOf(std::min(item.textStart, std::max(f.textEnd - 1, f.textStart)));
+    item.line = line = lineFrom(f, line, std::min(item.textStart, std::max(f.textEnd - 1, f.textStart)));
     long last = std::max(item.textStart, item.end - 1);
-    item.lastLine = f.lineOf(std::min(last, std::max(f.textEnd - 1, f.textStart)));
+    item.lastLine = lineFrom(f, line, std::min(last, std::max(f.textEnd - 1, f.textStart)));
 }
 
 }  // namespace
@@ -97,12 +105,13 @@ std::optional<FileCause> scanFile(const std::string& path, ScannedFile& f) {
 
 void readItems(const std::string& path, ScannedFile& f, bool skillLoop) {
     TextReader reader = TextReader::openForReading(path);
+    int line = 0;
     auto readOne = [&] {
         Item item;
         long begin = reader.offset();
         item.text = reader.readItem();
         item.end = reader.offset();
-        placeItem(f, begin, item);
+        placeItem(f, begin, item, line);
         f.items.push_back(std::move(item));
     };
     if (skillLoop) {

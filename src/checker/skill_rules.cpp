@@ -1,6 +1,7 @@
 // The rules on skills.dat: each one small function beside its name and its
 // fix text, then the check of the whole file.
 #include <map>
+#include <unordered_map>
 
 #include "checker/file_rules.h"
 #include "checker/wording.h"
@@ -98,26 +99,6 @@ void tabRule(Reporter& rep, const Item& item) {
         rep.atColumn(tab, item, static_cast<int>(at) + 1,
                      "a tab in column " + std::to_string(at + 1) + " counts as one column, whatever the editor shows",
                      "use blanks instead of tabs");
-}
-
-const Rule multiByte{"multi-byte",
-                     "A character stored as several bytes (UTF-8) counts as that many columns, so every later "
-                     "column of the record moves."};
-
-// Returns whether the record's columns are moved by such a character.
-bool multiByteRule(Reporter& rep, const Item& item) {
-    const SkillRecord& r = item.text;
-    for (size_t i = 0; i < r.size(); ++i) {
-        const int len = static_cast<int>(decodeUtf8(r, i).length);  // 1 for a byte that is no UTF-8
-        if (len == 1) continue;
-        rep.atColumn(multiByte, item, static_cast<int>(i) + 1,
-                     "the character in column " + std::to_string(i + 1) + " is stored as " + std::to_string(len) +
-                         " bytes (UTF-8), which count as " + std::to_string(len) +
-                         " columns, so every later column moves",
-                     "use plain ASCII characters in skills.dat");
-        return true;
-    }
-    return false;
 }
 
 // ---- columns 1-5 ---------------------------------------------------------------------
@@ -304,36 +285,53 @@ const Rule prerequisite{"prerequisite",
                         "A prerequisite code in columns 51-54 or 56-59 matches no record's code, or does not begin "
                         "in the field's first column, so it can never be met or is not read."};
 
-void prerequisiteRule(Reporter& rep, const Item& item, const std::vector<Item>& records) {
+// The records' codes (columns 1-4) for the prerequisites to be looked up
+// in: as they stand, in lower case, and the codes that records with a
+// mistyped code are meant to have.
+struct CodeIndex {
+    std::unordered_map<std::string, int> exact;    // code, a record's number
+    std::unordered_map<std::string, int> anyCase;  // lowered code, the first record's number
+    std::unordered_map<std::string, int> meant;    // meant code, the record's number
+};
+
+// A prerequisite field that holds text but not from its first column.
+bool prerequisitePlaceRule(Reporter& rep, const Item& item, int first) {
+    std::string code = columns(item.text, first, first + 3);
+    if (code[0] != ' ' || trimmed(code).empty()) return false;
+    rep.atColumn(prerequisite, item, first,
+                 "columns " + std::to_string(first) + "-" + std::to_string(first + 3) + " hold " + quotedText(code) +
+                     ", but column " + std::to_string(first) +
+                     " is blank, so the program takes no prerequisite from them",
+                 "write the prerequisite code from column " + std::to_string(first));
+    return true;
+}
+
+void prerequisiteRule(Reporter& rep, const Item& item, const std::vector<Item>& records, const CodeIndex& codes) {
     const SkillRecord& r = item.text;
     for (int first : {51, 56}) {
+        if (prerequisitePlaceRule(rep, item, first)) continue;
         std::string code = columns(r, first, first + 3);
+        if (code[0] == ' ' || codes.exact.count(code)) continue;
         std::string range = "columns " + std::to_string(first) + "-" + std::to_string(first + 3);
-        if (code[0] == ' ') {
-            if (trimmed(code).empty()) continue;
-            rep.atColumn(prerequisite, item, first,
-                         range + " hold " + quotedText(code) + ", but column " + std::to_string(first) +
-                             " is blank, so the program takes no prerequisite from them",
-                         "write the prerequisite code from column " + std::to_string(first));
-            continue;
-        }
-        int carrier = 0, caseCarrier = 0;
-        for (size_t n = 0; n < records.size(); ++n) {
-            std::string own = columns(records[n].text, 1, 4);
-            if (own == code) carrier = static_cast<int>(n) + 1;
-            if (!caseCarrier && lowered(own) == lowered(code)) caseCarrier = static_cast<int>(n) + 1;
-        }
-        if (carrier) continue;
+        std::string problem = "the prerequisite " + quotedText(code) + " in " + range + " matches no record's code";
         std::string fix = "write the code exactly as its record has it in columns 1-4, or clear " + range;
-        if (caseCarrier) {
-            const Item& other = records[static_cast<size_t>(caseCarrier - 1)];
-            fix = "codes are case-sensitive: write " + quotedText(trimmed(columns(other.text, 1, 4))) + " (line " +
-                  std::to_string(other.line + 1) + ")";
+        auto meant = codes.meant.find(code);
+        auto anyCase = codes.anyCase.find(lowered(code));
+        if (meant != codes.meant.end()) {
+            const Item& other = records[static_cast<size_t>(meant->second - 1)];
+            const std::string line = "line " + std::to_string(other.line + 1);
+            problem +=
+                ", because the code of " + line + "'s record, meant as " + quotedText(trimmed(code)) + ", is mistyped";
+            fix = "see " + line + ": mend that record's code to " + quotedText(trimmed(code));
+        } else {
+            problem += ": the skill would blink for ever once chosen";
+            if (anyCase != codes.anyCase.end()) {
+                const Item& other = records[static_cast<size_t>(anyCase->second - 1)];
+                fix = "codes are case-sensitive: write " + quotedText(trimmed(columns(other.text, 1, 4))) + " (line " +
+                      std::to_string(other.line + 1) + ")";
+            }
         }
-        rep.atColumn(prerequisite, item, first,
-                     "the prerequisite " + quotedText(code) + " in " + range +
-                         " matches no record's code: the skill would blink for ever once chosen",
-                     fix);
+        rep.atColumn(prerequisite, item, first, problem, fix);
     }
 }
 
@@ -369,24 +367,102 @@ void repeatableNameRule(Reporter& rep, const Item& item) {
                  "shorten the name to at most " + std::to_string(kMaxDetail - 1) + " columns", Severity::warning);
 }
 
-// Every rule on one record read from one line.
-void checkSkillRecord(Reporter& rep, const Item& item, const std::vector<Item>& records) {
-    if (emptyRecordRule(rep, item)) return;
-    unclosedQuoteRule(rep, item);
-    indentedRule(rep, item);
-    tabRule(rep, item);
-    const bool shifted = multiByteRule(rep, item);
-    if (categoryLetterRule(rep, item)) return;
-    codeRule(rep, item);
+const Rule nameColumn{"name-column",
+                      "The name does not begin in column 6 (a blank too many or too few after the code), so every "
+                      "later column of the record moves."};
+
+// The rules on columns 5-61 that a record moved by a few columns breaks:
+// how many findings they have on this text.
+int layoutFindings(const ScannedFile& f, Item item, const std::string& text) {
+    item.text = text;
+    FileCheck scratch;
+    Reporter rep{f, scratch};
     columnFiveRule(rep, item);
-    if (shifted) return;
     shortRecordRule(rep, item);
     attributeRule(rep, item, 31);
     attributeRule(rep, item, 36);
     costsRule(rep, item);
-    prerequisiteRule(rep, item, records);
+    prerequisitePlaceRule(rep, item, 51);
+    prerequisitePlaceRule(rep, item, 56);
+    return static_cast<int>(scratch.findings.size());
+}
+
+// A tab, or a blank too many or too few after the code, that moves every
+// later column of a record that would be right without it: one finding for
+// it, whatever it moves. Returns the record as it was meant, or nothing.
+std::optional<std::string> movedColumnsRule(Reporter& rep, const Item& item) {
+    const SkillRecord& r = item.text;
+    if (layoutFindings(rep.f, item, r) == 0) return std::nullopt;
+    const size_t tabAt = r.find('\t');
+    if (tabAt != std::string::npos) {
+        for (size_t k = 0; k <= 8; ++k) {
+            std::string meant = std::string(r).replace(tabAt, 1, std::string(k, ' '));
+            if (layoutFindings(rep.f, item, meant) != 0) continue;
+            const int column = static_cast<int>(tabAt) + 1;
+            const int moved = static_cast<int>(k) - 1;
+            std::string problem =
+                "a tab in column " + std::to_string(column) + " counts as one column, whatever the editor shows";
+            if (moved != 0)
+                problem += ": the text after it stands " + counted(moved < 0 ? -moved : moved, "column") +
+                           (moved > 0 ? " left" : " right") + " of where it belongs, and every later column moves";
+            std::string fix = k == 0 ? std::string("delete the tab")
+                                     : "replace the tab with " + counted(static_cast<int>(k), "blank");
+            if (column < 6 && k > 0) fix += ", so that the name begins in column 6";
+            rep.atColumn(tab, item, column, problem, fix);
+            return meant;
+        }
+        return std::nullopt;
+    }
+    const size_t codeEnd = r.find(' ');
+    if (codeEnd == std::string::npos || codeEnd == 0 || codeEnd > 4) return std::nullopt;
+    const size_t name = r.find_first_not_of(' ', codeEnd);
+    if (name == std::string::npos || name == 5) return std::nullopt;
+    std::string meant = r.substr(0, codeEnd) + std::string(5 - codeEnd, ' ') + r.substr(name);
+    if (layoutFindings(rep.f, item, meant) != 0) return std::nullopt;
+    const int off = static_cast<int>(name) - 5;
+    const int n = off < 0 ? -off : off;
+    rep.atColumn(
+        nameColumn, item, static_cast<int>(name) + 1,
+        "the name begins in column " + std::to_string(name + 1) +
+            ", not 6: " + (n == 1 ? std::string("a blank") : std::to_string(n) + " blanks") + " too " +
+            (off > 0 ? "many" : "few") + " after the code " + (n == 1 ? "moves" : "move") + " every later column " +
+            (n == 1 ? std::string("one place") : counted(n, "place")) + (off > 0 ? " right" : " left"),
+        (off > 0 ? "delete " : "add ") + counted(n, "blank") + " after the code, so that the name begins in column 6");
+    return meant;
+}
+
+// The code a record with a mistyped code is meant to have (columns 1-4), or
+// nothing when its code stands as meant.
+std::optional<std::string> meantCode(const SkillRecord& r, const std::optional<std::string>& realigned) {
+    std::string code = columns(realigned ? *realigned : r, 1, 4);
+    if (isLower(code[0])) code[0] = static_cast<char>(code[0] - 'a' + 'A');
+    if (code == columns(r, 1, 4) || categoryNumber(code) == 0) return std::nullopt;
+    return code;
+}
+
+// Every rule on one record read from one line; returns the code the record
+// is meant to have when its own is mistyped. Its prerequisites are looked up
+// once every record's code is known: lookUp is set when they are to be.
+std::optional<std::string> checkSkillRecord(Reporter& rep, const Item& item, bool& lookUp) {
+    if (emptyRecordRule(rep, item)) return std::nullopt;
+    unclosedQuoteRule(rep, item);
+    indentedRule(rep, item);
+    const bool shifted = utf8MovesColumns(item.text);
+    const std::optional<std::string> realigned = shifted ? std::nullopt : movedColumnsRule(rep, item);
+    if (realigned) return meantCode(item.text, realigned);
+    tabRule(rep, item);
+    if (categoryLetterRule(rep, item)) return std::nullopt;
+    codeRule(rep, item);
+    columnFiveRule(rep, item);
+    if (shifted) return meantCode(item.text, std::nullopt);
+    shortRecordRule(rep, item);
+    attributeRule(rep, item, 31);
+    attributeRule(rep, item, 36);
+    costsRule(rep, item);
+    lookUp = true;
     markCaseRule(rep, item);
     repeatableNameRule(rep, item);
+    return meantCode(item.text, std::nullopt);
 }
 
 // ---- the table -------------------------------------------------------------------------
@@ -401,7 +477,7 @@ void duplicateCodeRule(Reporter& rep, const std::vector<Item>& records, const Sk
         if (categoryNumber(table.record(n)) != 0) byCode[columns(table.record(n), 1, 5)].push_back(n);
     for (const auto& [key, numbers] : byCode) {
         if (numbers.size() < 2) continue;
-        int winner = table.findByCode(key);
+        const int winner = numbers.back();  // the program's lookup takes the later record
         const Item& last = records[static_cast<size_t>(winner - 1)];
         for (int n : numbers) {
             if (n == winner) continue;
@@ -445,9 +521,7 @@ StopReason skillStopReason(const LoaderVerdict& verdict, const ScannedFile& f) {
                 "delete the code 26 character"};
     if (verdict.pastEnd())
         return {&noRecord, "the file holds no record", "write the skill records into it, one per line"};
-    return {&tooManyRecords,
-            "this is record " + std::to_string(kMaxSkillRecords + 1) + ", and the program takes at most " +
-                std::to_string(kMaxSkillRecords),
+    return {&tooManyRecords, "this is record " + std::to_string(kMaxSkillRecords + 1),
             "keep at most " + std::to_string(kMaxSkillRecords) + " records"};
 }
 
@@ -455,7 +529,7 @@ StopReason skillStopReason(const LoaderVerdict& verdict, const ScannedFile& f) {
 
 const std::vector<const Rule*>& skillRules() {
     static const std::vector<const Rule*> rules{
-        &splitLine,      &emptyRecord, &unclosedQuote, &indented,       &tab,       &multiByte,
+        &splitLine,      &emptyRecord, &unclosedQuote, &indented,       &tab,       &nameColumn,
         &categoryLetter, &code,        &columnFive,    &shortRecord,    &attribute, &costs,
         &prerequisite,   &markCase,    &duplicateCode, &languageRecord, &noRecord,  &tooManyRecords};
     return rules;
@@ -478,18 +552,33 @@ FileCheck checkSkillFile(const std::string& path, const CheckPlaces& places) {
         reportUnreadable(rep, verdict);
         return out;
     }
+    if (checkEncoding(rep, verdict)) {
+        sortFindings(out);
+        return out;
+    }
     if (!verdict.pastEnd()) readItems(path, f, true);
-    reportStop(rep, verdict, skillStopReason(verdict, f));
-    if (verdict.pastEnd()) return out;
-
+    if (verdict.pastEnd()) {
+        reportStop(rep, verdict, skillStopReason(verdict, f));
+        return out;
+    }
     const std::vector<Item>& records = f.items;
     out.records = static_cast<int>(records.size());
-    checkLineEnds(rep, true);
+    // A file of line feeds alone is one record: everything else follows.
+    if (checkLineEnds(rep, verdict, true) == FileLineEnds::allLf) return out;
+    reportStop(rep, verdict, skillStopReason(verdict, f));
     checkEndOfText(rep);
 
     std::vector<int> recordsOnLine(f.lines.size(), 0);
     for (const Item& item : records)
         if (!isLineEndTail(f, item)) ++recordsOnLine[static_cast<size_t>(item.line)];
+    CodeIndex codes;
+    for (size_t n = 0; n < records.size(); ++n) {
+        const std::string own = columns(records[n].text, 1, 4);
+        codes.exact.emplace(own, static_cast<int>(n) + 1);
+        codes.anyCase.emplace(lowered(own), static_cast<int>(n) + 1);
+    }
+    HighCharacters high;
+    std::vector<size_t> lookUps;
     for (size_t n = 0; n < records.size(); ++n) {
         const Item& item = records[n];
         if (item.lastLine != item.line) continue;  // run on by a line feed alone: reported with the line ends
@@ -499,10 +588,20 @@ FileCheck checkSkillFile(const std::string& path, const CheckPlaces& places) {
             if (n == 0 || records[n - 1].line != item.line) splitLineRule(rep, item, records[n + 1], onLine);
             continue;
         }
-        checkSkillRecord(rep, item, records);
+        high.scan(item, 0, item.text.size());
+        high.movesColumns = high.movesColumns || utf8MovesColumns(item.text);
+        bool lookUp = false;
+        if (std::optional<std::string> meant = checkSkillRecord(rep, item, lookUp))
+            codes.meant.emplace(*meant, static_cast<int>(n) + 1);
+        if (lookUp) lookUps.push_back(n);
     }
+    for (size_t n : lookUps) prerequisiteRule(rep, records[n], records, codes);
+    high.report(rep, "record");
+    // The records' texts move to the program's table for its lookups; the
+    // items keep their places.
     SkillTable table;
-    for (const Item& item : records) table.records.push_back(item.text);
+    table.records.reserve(f.items.size());
+    for (Item& item : f.items) table.records.push_back(std::move(item.text));
     duplicateCodeRule(rep, records, table);
     languageRecordRule(rep, records, table);
     sortFindings(out);

@@ -6,6 +6,17 @@
 
 namespace ashcomb {
 
+// The codes of the lines and arrows the screens draw, named once.
+namespace cp437 {
+constexpr int kUpDownArrow = 18;      // ↕
+constexpr int kRightArrow = 26;       // →
+constexpr int kLeftArrow = 27;        // ←
+constexpr int kVerticalLine = 179;    // │
+constexpr int kLineFootUp = 193;      // ┴, a vertical line's foot on a horizontal one
+constexpr int kHorizontalLine = 196;  // ─
+constexpr int kLineCross = 197;       // ┼
+}  // namespace cp437
+
 // The Unicode character that shows code `code` (0-255). Codes 1-31 and 127
 // are the PC's glyphs (smileys, arrows, the house), never control codes;
 // code 0 shows as a blank.

@@ -1,5 +1,6 @@
 // The attribute screen: the roll, the screen with its marker and key loop,
 // the accept prompt and the Attribute Chart shown on acceptance.
+#include "console/cp437.h"
 #include "character/keys.h"
 #include "screens/screens.h"
 
@@ -11,10 +12,10 @@ using PS = PrintSeparator;
 
 constexpr int kFirstAttributeRow = 10;  // row of STR; attribute i is on row 9 + i
 
-constexpr int kHorizontalLine = 196;
-constexpr int kRightArrow = 26;
-constexpr int kLeftArrow = 27;
-constexpr int kUpDownArrow = 18;
+using cp437::kHorizontalLine;
+using cp437::kLeftArrow;
+using cp437::kRightArrow;
+using cp437::kUpDownArrow;
 constexpr int kOneHalf = 171;
 constexpr int kOneQuarter = 172;
 

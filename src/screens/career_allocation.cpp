@@ -1,6 +1,8 @@
+#include "console/cp437.h"
 #include "screens/career_allocation.h"
 
 #include "character/keys.h"
+#include "data/career_layout.h"
 
 namespace ashcomb {
 
@@ -12,10 +14,10 @@ constexpr int kMaxOtherPoints = 30;
 constexpr int kMaxPerCategory = 8;
 constexpr int kFirstCategoryRow = 12;  // category c is on row 11 + c
 
-constexpr int kHorizontalLine = 196;
-constexpr int kRightArrow = 26;
-constexpr int kLeftArrow = 27;
-constexpr int kUpDownArrow = 18;
+using cp437::kHorizontalLine;
+using cp437::kLeftArrow;
+using cp437::kRightArrow;
+using cp437::kUpDownArrow;
 
 int categoryRow(int c) { return kFirstCategoryRow - 1 + c; }
 
@@ -45,8 +47,8 @@ char askConstraints(Console& con) {
 // Screen D's fixed part below the question: heading and key legend.
 void drawAllocationFrame(Console& con, const CareerRecord& career) {
     con.setColor(11, 0);
-    con.moveCursor(10, 15);
-    con.printText("Skill Points for " + career.careerName);
+    con.moveCursor(10, kCareerScreenColumn);
+    con.printText(kCareerPointsHeading + career.careerName);
     con.setColor(14, 0);
     con.moveCursor(22, 11);
     con.printText(charText(kLeftArrow) + charText(kRightArrow) + " = -/+ Points" + blanks(6) +
@@ -62,11 +64,11 @@ void drawValues(Game& g, const CareerRecord& career, int allocatedTotal) {
     Console& con = g.console;
     con.setColor(11, 0);
     for (int c = 1; c <= kCategories; ++c) {
-        con.moveCursor(categoryRow(c), 15);
+        con.moveCursor(categoryRow(c), kCareerScreenColumn);
         con.printText(g.names.categoryNames[static_cast<size_t>(c)], PS::nextZone);
         con.printNumber(career.careerPoints[static_cast<size_t>(c)]);
     }
-    con.moveCursor(19, 15);
+    con.moveCursor(19, kCareerScreenColumn);
     con.printText("Total", PS::nextZone);
     con.printNumber(allocatedTotal);
 }

@@ -2,6 +2,7 @@
 // career, and for the career "Other" the user's distribution; acceptance sets
 // the character's budget.
 #include "character/keys.h"
+#include "data/career_layout.h"
 #include "screens/career_allocation.h"
 #include "screens/screens.h"
 
@@ -29,15 +30,15 @@ int chooseCareer(Game& g) {
     const int count = g.careers.careerCount();
     con.clearScreen();
     con.setColor(11, 0);
-    con.moveCursor(1, 15);
+    con.moveCursor(1, kCareerScreenColumn);
     con.printText("Character Career");
     for (int i = 1; i <= count; ++i) {
-        con.moveCursor(2 + i, 15);
+        con.moveCursor(2 + i, kCareerScreenColumn);
         con.printNumbered(menuDigit(i));
         con.printText(g.careers.career(i).careerName);
     }
     con.setColor(14, 0);
-    con.moveCursor(4 + count, 15);
+    con.moveCursor(4 + count, kCareerScreenColumn);
     con.printText("Choose a Career: ");
     con.setColor(11, 0);
 
@@ -67,15 +68,15 @@ void showCareerPoints(Game& g, int careerIndex) {
     const CareerRecord& career = g.careers.career(careerIndex);
     con.clearScreen();
     con.setColor(11, 0);
-    con.moveCursor(1, 15);
-    con.printText("Skill Points for " + career.careerName);
+    con.moveCursor(1, kCareerScreenColumn);
+    con.printText(kCareerPointsHeading + career.careerName);
     for (int c = 1; c <= kCategories; ++c) {
-        con.moveCursor(2 + c, 15);
+        con.moveCursor(2 + c, kCareerScreenColumn);
         con.printText(g.names.categoryNames[static_cast<size_t>(c)], PS::nextZone);
         con.printNumber(career.careerPoints[static_cast<size_t>(c)]);
     }
     con.setColor(14, 0);
-    con.moveCursor(12, 15);
+    con.moveCursor(12, kCareerScreenColumn);
     con.printText("Hit any key to continue");
     readKey(con);
 }

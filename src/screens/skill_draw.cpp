@@ -1,3 +1,4 @@
+#include "console/cp437.h"
 #include "screens/skill_draw.h"
 
 #include "screens/prerequisite.h"
@@ -7,8 +8,12 @@ namespace ashcomb {
 namespace {
 using PS = PrintSeparator;
 
-constexpr int kVerticalLine = 179, kRuleFoot = 193, kHorizontalLine = 196, kRuleCross = 197;
-constexpr int kUpDownArrow = 18, kRightArrow = 26, kLeftArrow = 27;
+using cp437::kHorizontalLine;
+using cp437::kLeftArrow;
+using cp437::kRightArrow;
+using cp437::kUpDownArrow;
+using cp437::kVerticalLine;
+constexpr int kRuleFoot = cp437::kLineFootUp, kRuleCross = cp437::kLineCross;
 constexpr int kRowWidth = 37;
 constexpr int kGridColumn = 39;
 

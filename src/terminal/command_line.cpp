@@ -133,7 +133,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (!actions.empty()) cl.action = actions.front();
     const std::size_t operandsTaken = cl.action == CommandAction::checkData ? 1 : 0;
     if (operands.size() > operandsTaken) return refuse("extra operand '" + operands[operandsTaken] + "'");
-    if (!operands.empty()) cl.folder = operands[0];
+    if (!operands.empty()) {
+        if (operands[0].empty()) return refuse("the folder's name is empty");
+        cl.checkFolder = operands[0];
+    }
     return cl;
 }
 
@@ -208,9 +211,8 @@ std::string installedExamples() {
     return "";
 }
 
-int runDataCheck(std::ostream& out, const std::optional<std::string>& folder) {
-    auto in = [&](const std::string& name) { return folder ? (std::filesystem::path(*folder) / name).string() : name; };
-    const DataCheckReport report = dataCheckReport(in(kSkillFile), in(kCareerFile), CheckPlaces{installedExamples()});
+int runDataCheck(std::ostream& out, const std::string& folder) {
+    const DataCheckReport report = dataCheckFolder(folder, CheckPlaces{installedExamples()});
     out << report.text;
     return report.exitStatus;
 }
@@ -239,7 +241,7 @@ std::optional<int> handleCommandLine(int argc, char** argv, std::ostream& out, s
             out << versionText();
             return 0;
         case CommandAction::checkData:
-            return runDataCheck(out, cl.folder);
+            return runDataCheck(out, cl.checkFolder);
         case CommandAction::usageError:
             err << usageErrorText(cl.complaint);
             return kUsageExitStatus;

@@ -18,8 +18,8 @@ enum class CommandAction { runInteractive, continueKept, listKept, printHelp, pr
 
 struct CommandLine {
     CommandAction action = CommandAction::runInteractive;
-    std::string complaint;              // for a usage error: what was wrong
-    std::optional<std::string> folder;  // --check's operand, the folder to check
+    std::string complaint;  // for a usage error: what was wrong
+    std::string checkFolder;  // for --check FOLDER: the folder; empty for the current directory
 };
 
 constexpr int kUsageExitStatus = 2;
@@ -41,11 +41,11 @@ std::string usageErrorText(const std::string& complaint);
 // file; empty when it is not found.
 std::string installedExamples();
 
-// Checks skills.dat and careers.dat in the current directory, writes the
-// findings and the summary to out, and returns the exit status: 0 clean
-// (warnings aside), 1 problems found, 2 the program would stop on a file.
-// With a folder, the files in that folder are checked instead.
-int runDataCheck(std::ostream& out, const std::optional<std::string>& folder = std::nullopt);
+// Checks skills.dat and careers.dat in the folder (empty: the current
+// directory), writes the findings and the summary to out, and returns the
+// exit status: 0 clean (warnings aside), 1 problems found, 2 the program
+// would stop on a file.
+int runDataCheck(std::ostream& out, const std::string& folder = "");
 
 // Lists the characters kept in the kept folder (terminal/kept_folder.h) to
 // out; returns the exit status, 0.

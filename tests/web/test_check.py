@@ -141,23 +141,31 @@ class Check(w.PageTest):
         b.send(*w.page_keys(["enter", "text:y"]))
         self.assertEqual(self.fetched(), [])
         examples = {name: b"\r\n".join(example_lines(name)) for name in ("skills.dat", "careers.dat")}
-        for files, about in [
-            ({}, "the example skills.dat and the example careers.dat"),
+        for files, about, status_wanted in [
+            ({}, "the example skills.dat and the example careers.dat", 0),
             # a careers.dat the program reads, but not as meant: a fraction
             ({"careers.dat": examples["careers.dat"].replace(b"Combat: 2\r", b"Combat: 2.5\r", 1)},
-             "the example skills.dat and your careers.dat"),
+             "the example skills.dat and your careers.dat", 1),
+            # a career name saved as UTF-8: a warning that quotes the code
+            # page's characters the program shows for it
+            ({"skills.dat": examples["skills.dat"],
+              "careers.dat": examples["careers.dat"].replace(b"Ferryman", "F\u00e4hrmann".encode("utf-8"), 1)},
+             "your skills.dat and your careers.dat", 0),
         ]:
             with self.subTest(about=about):
                 if files:
                     self.upload(files)
-                    b.wait(lambda: "your careers.dat" in b.js("return document.getElementById('status').textContent"),
-                           10, "the files")
+                    mine = [n for n in ("skills.dat", "careers.dat") if "your " + n in about]
+                    b.wait(lambda: all("your " + n in b.js("return document.getElementById('status').textContent")
+                                       for n in mine), 10, "the files")
                     b.wait_state("waiting")
                 expected, status = self.terminal_check(dict(examples, **files))
-                self.assertEqual(status, 1 if files else 0, expected)
+                self.assertEqual(status, status_wanted, expected)
                 button.click()
                 self.wait_check()
                 self.assertEqual(b.js(REPORT), expected)
+                if b"\xc3\xa4" in files.get("careers.dat", b""):
+                    self.assertIn("shows 'F\u251c\u00f1hrmann' [multi-byte]", expected)
                 self.assertEqual(b.js(ABOUT), "What ashcomb --check reports on %s:" % about)
                 self.assertEqual(b.state(), "waiting")  # the run goes on
         self.assertEqual(self.fetched(), sorted(CHECKER))  # once
