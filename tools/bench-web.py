@@ -25,7 +25,8 @@
     compile) and again
 
 Not a test: it prints figures. Run:
-    /usr/bin/python3 tools/bench-web.py [site-dir]
+    /usr/bin/python3 tools/bench-web.py [--slow-line] [site-dir]
+(--slow-line: only the first visits on the slow line.)
 """
 
 import hashlib
@@ -40,8 +41,10 @@ import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
-if len(sys.argv) > 1:
-    os.environ["ASHCOMB_SITE_DIR"] = os.path.abspath(sys.argv[1])
+SLOW_ONLY = "--slow-line" in sys.argv[1:]
+ARGS = [a for a in sys.argv[1:] if a != "--slow-line"]
+if ARGS:
+    os.environ["ASHCOMB_SITE_DIR"] = os.path.abspath(ARGS[0])
 import webharness as w  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -330,6 +333,8 @@ def main():
             print("Second visit, network off: first screen %.0f ms median (%.0f-%.0f), %d bytes sent, controlled: %s"
                   % (statistics.median(o[0] for o in off), min(o[0] for o in off), max(o[0] for o in off),
                      max(o[1] for o in off), all(o[2] for o in off)))
+    if SLOW_ONLY:
+        return
 
     checker = size("ashcomb-check.wasm", "ashcomb-check.js")
     print("Data checker module (fetched only for a check): wasm %d B + its JavaScript %d B = %.0f KB"

@@ -6,7 +6,9 @@
     cache of the site (the build's name is the hash of all of them, so
     that a change to any file is a new build), and the files it keeps only
     once the page asks for them;
-  - beside each file that compresses, FILE.gz (gzip -9) and FILE.br
+  - beside each file that compresses, FILE.gz (zopfli's gzip where Debian's
+    zopfli is at hand, 4 to 6 % smaller than gzip -9, which any gzip
+    reader reads; else gzip -9) and FILE.br
     (brotli, where Python's brotli module or the brotli program is at
     hand), for servers that send a precompressed file with its
     Content-Encoding; stale ones are removed.
@@ -75,6 +77,17 @@ def write_worker(site):
     return build, files
 
 
+def gzip_bytes(data, path):
+    """The smallest gzip at hand: zopfli's (it writes no name and no time
+    into the header, so the same file gives the same bytes), else zlib's
+    level 9."""
+    if shutil.which("zopfli"):
+        out = subprocess.run(["zopfli", "-c", "--gzip", path], check=True, capture_output=True).stdout
+        if gzip.decompress(out) == data:
+            return out
+    return gzip.compress(data, 9, mtime=0)
+
+
 def brotli_bytes(data, path):
     if brotli is not None:
         return brotli.compress(data, quality=11)
@@ -104,7 +117,7 @@ def precompress(site):
             data = f.read()
         packed = [None, None]
         if not path.endswith(DENSE):
-            for k, (suffix, pack) in enumerate(((".gz", lambda: gzip.compress(data, 9, mtime=0)),
+            for k, (suffix, pack) in enumerate(((".gz", lambda: gzip_bytes(data, full)),
                                                  (".br", lambda: brotli_bytes(data, full)))):
                 out = pack()
                 if out is not None and len(out) < len(data):

@@ -44,6 +44,9 @@ EM_ASYNC_JS(int, web_start_run, (), { return await Ashcomb.startRun(FS); });
 // press it sends (as web_poll_key gives it).
 EM_JS(void, web_report_answer, (const char* label, int press), { Ashcomb.reportAnswer(UTF8ToString(label), press); });
 
+// A report with no answers: the program's fatal report, on the screen.
+EM_JS(void, web_report_fatal, (), { Ashcomb.reportFatal(); });
+
 EM_JS(void, web_file_saved, (const char* path), { Ashcomb.fileSaved(FS, UTF8ToString(path)); });
 
 EM_ASYNC_JS(void, web_end_run, (int status), { await Ashcomb.runEnded(status); });
@@ -101,6 +104,7 @@ void WebHost::playTone(double hertz, double ticks) {
 
 std::optional<std::string> WebHost::showReport(const std::vector<std::string>&,
                                                std::span<const ReportAnswer> answers) {
+    if (answers.empty()) web_report_fatal();
     for (const ReportAnswer& a : answers) web_report_answer(a.label.c_str(), encodePress(a.press));
     return std::nullopt;
 }

@@ -215,8 +215,32 @@ class Page(w.PageTest):
         b.wait(lambda: b.js("return Ashcomb.presses.length") == 1, 5, "the press")
         self.assertEqual(b.js("return [Ashcomb.presses, document.activeElement.id]"), [[EXT + 77], "screen"])
         self.assertScreen(["right"])
+        # held down with the mouse an arrow repeats as a held key does; from
+        # the keyboard (Enter on the focused key) it is one press
+        from selenium.webdriver.common.action_chains import ActionChains
+        key = b.d.find_element("css selector", '#touch-keys button[data-key="ArrowLeft"]')
+        ActionChains(b.d).click_and_hold(key).pause(1.0).release().perform()
+        b.wait(lambda: b.js("return Ashcomb.queue.length === 0 && document.body.dataset.state === 'waiting'"), 5)
+        lefts = b.js("return Ashcomb.presses.slice(1)")
+        self.assertEqual(set(lefts), {EXT + 75})
+        self.assertGreaterEqual(len(lefts), 4)   # 1 + 1 + 0.5 s at 10.9 a second: 7.5
+        self.assertLessEqual(len(lefts), 10)
+        b.js("Ashcomb.presses = []; document.querySelector('#touch-keys button[data-key=\"ArrowRight\"]').focus()")
+        from selenium.webdriver.common.keys import Keys
+        w.chord(b, [Keys.ENTER])
+        b.wait(lambda: b.js("return Ashcomb.presses.length") == 1, 5, "the press")
+        self.assertEqual(b.js("return Ashcomb.presses"), [EXT + 77])
+        self.assertScreen(["right"] + ["left"] * len(lefts) + ["right"])
         b.d.find_element("id", "keys-toggle").click()
         self.assertEqual(b.js(panel), [True, "false"])
+
+    def test_the_page_buttons_are_24_px_high(self):
+        b = self.browser
+        b.js("""document.getElementById('example-data').hidden = false;
+                document.getElementById('new-character').hidden = false;""")
+        low = b.js("""return [...document.querySelectorAll('#controls button, #controls input, #check button, #saved button')]
+            .filter(e => e.getClientRects().length && e.getBoundingClientRect().height < 24).map(e => e.id)""")
+        self.assertEqual(low, [])
 
     def test_broken_data_file_shows_its_start_up_report(self):
         b = self.browser

@@ -1,13 +1,18 @@
 """The page on a phone, in Chromium's mobile emulation with touch events
 only: the on-screen keys (each a button named as its key, pressing what the
-hardware key presses, with its click), text from the soft keyboard through
-the typing field (composition included), a whole character built and its
-sheet downloaded in portrait and in landscape, the same bytes as the
-program's for the same keys, and a screen that fills the width without the
-page zooming or scrolling sideways."""
+hardware key presses, with its click; a held arrow or Backspace repeating at
+the PC's typematic rate), text from the soft keyboard through the typing
+field (composition included), which says what goes there and echoes the
+line typed, a whole character built and its sheet downloaded in portrait
+and in landscape, the same bytes as the program's for the same keys; on its
+side the screen and the keys in view together, upright a screen that fills
+the width, a note to turn the phone and zoom by two fingers, without the
+page zooming by itself or scrolling sideways; keys of 44 x 44 px at least,
+the page's own buttons 24 px high."""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webharness as w  # noqa: E402
@@ -77,6 +82,130 @@ class Touch(w.PageTest):
                                           document.documentElement.scrollWidth <= innerWidth]""")
         self.assertEqual(view, [1, 0, True])
 
+    def out_of_view(self):
+        """What the player needs to play and the view does not show whole,
+        with the page at the top: the screen, the visible keys and the
+        typing field."""
+        return self.browser.js("""scrollTo(0, 0);
+            const needed = [document.getElementById('screen'), document.getElementById('typing'),
+                            ...document.querySelectorAll('#touch-keys button')].filter(e => e.getClientRects().length);
+            return needed.filter(e => { const r = e.getBoundingClientRect();
+                return r.left < 0 || r.top < 0 || r.right > innerWidth || r.bottom > innerHeight; })
+              .map(e => e.id || e.dataset.key);""")
+
+    def sizes(self, selector):
+        return self.browser.js("""return [...document.querySelectorAll(arguments[0])].filter(e => e.getClientRects().length)
+            .map(e => { const r = e.getBoundingClientRect(); return [e.id || e.dataset.key || e.textContent, r.width, r.height]; });""",
+                               selector)
+
+    def test_on_its_side_the_screen_and_the_keys_fit_the_view_upright_it_asks_to_turn(self):
+        b = self.browser
+        for size in (LANDSCAPE, PORTRAIT):
+            with self.subTest(size=size):
+                self.open(size)
+                keys = self.sizes("#touch-keys button")
+                self.assertGreaterEqual(len(keys), 23)
+                self.assertEqual([k for k in keys if k[1] < 44 or k[2] < 44], [], "keys smaller than 44 x 44")
+                own = self.sizes("#controls button, #controls input, #check button, #saved button")
+                self.assertEqual([k for k in own if k[2] < 24], [], "the page's buttons lower than 24 px")
+                turn = b.js("return document.getElementById('turn-note').getClientRects().length > 0")
+                if size == LANDSCAPE:
+                    self.assertFalse(turn)
+                    self.assertEqual(self.out_of_view(), [])
+                    # the function keys behind Fn, in the digits' place
+                    self.assertEqual(b.js("return document.querySelector('[data-key=F1]').getClientRects().length"), 0)
+                    b.tap("#fn-toggle")
+                    self.assertEqual(b.js("return document.querySelector('[data-key=\"1\"]').getClientRects().length"), 0)
+                    self.assertEqual(self.out_of_view(), [])
+                    b.js("Ashcomb.presses = []")
+                    b.tap('#touch-keys button[data-key="F10"]')
+                    self.settle()
+                    self.assertEqual(b.js("return Ashcomb.presses"), [HARDWARE["F10"]])
+                    b.tap("#fn-toggle")
+                    self.assertEqual(b.js("return document.querySelector('[data-key=F1]').getClientRects().length"), 0)
+                else:
+                    self.assertTrue(turn)
+                    self.assertIn("Turn the phone sideways", b.js("return document.getElementById('turn-note').textContent"))
+                    # two fingers still zoom the page
+                    viewport = b.js("return document.querySelector('meta[name=viewport]').content")
+                    self.assertNotIn("user-scalable", viewport)
+                    self.assertNotIn("maximum-scale", viewport)
+                    b.d.execute_cdp_cmd("Input.synthesizePinchGesture",
+                                        {"x": 195, "y": 120, "scaleFactor": 2.0, "gestureSourceType": "default"})
+                    b.wait(lambda: b.js("return visualViewport.scale") > 1.5, 5, "the pinch to zoom")
+                self.assertEqual(b.js("return document.documentElement.scrollWidth <= innerWidth"), True)
+
+    def test_a_held_arrow_or_backspace_repeats_at_the_typematic_rate(self):
+        """Pressed as the finger goes down, again 500 ms on, then 10.9 a
+        second until it lifts; a tap is one press."""
+        b = self.browser
+        held = 1.5
+        for size in (LANDSCAPE, PORTRAIT):
+            self.open(size)
+            rights = 0
+            for key in ("ArrowRight", "Backspace"):
+                with self.subTest(size=size, key=key):
+                    b.js("Ashcomb.presses = []")
+                    b.js("document.querySelector(arguments[0]).scrollIntoView({block: 'center'})",
+                         '#touch-keys button[data-key="%s"]' % key)
+                    x, y = b.js("""const r = document.querySelector(arguments[0]).getBoundingClientRect();
+                                   return [r.left + r.width / 2, r.top + r.height / 2];""",
+                                '#touch-keys button[data-key="%s"]' % key)
+                    b.touch("touchStart", x, y)
+                    time.sleep(held)
+                    b.touch("touchEnd")
+                    self.settle()
+                    time.sleep(0.3)
+                    presses = b.js("return Ashcomb.presses")
+                    self.assertEqual(set(presses), {HARDWARE[key]})
+                    # 1 + 1 + (held - 0.5) * 10.9 = 12.9, give or take the machine's load
+                    self.assertGreaterEqual(len(presses), 9)
+                    self.assertLessEqual(len(presses), 15)
+                    b.js("Ashcomb.presses = []")
+                    b.tap('#touch-keys button[data-key="%s"]' % key)
+                    self.settle()
+                    time.sleep(0.7)
+                    self.assertEqual(b.js("return Ashcomb.presses"), [HARDWARE[key]], "a tap is one press")
+                    if key == "ArrowRight":
+                        rights = len(presses) + 1
+            self.assertScreen(["right"] * rights)
+
+    def test_the_typing_field_says_what_goes_there_and_echoes_the_line(self):
+        b = self.browser
+        for size in (PORTRAIT, LANDSCAPE):
+            with self.subTest(size=size):
+                self.open(size)
+                self.assertEqual(b.js("return document.getElementById('typing-about').textContent"),
+                                 "Letters go here: H, R, C, V, L, O, Y/N, reference codes, names.")
+                self.assertEqual(b.js("return document.getElementById('typing').closest('#touch-keys') !== null"), True)
+                self.assertEqual(b.js("return document.getElementById('typing').getAttribute('aria-describedby')"),
+                                 "typing-about")
+                self.press(["enter", "text:y", "text:x", "text:2", "text:x", "text:M", "text:2", "enter",
+                            "enter", "text:Y"])
+                self.press(["text:Ada Q"])
+                # the prompt's row, as the program shows it
+                echo = "return document.getElementById('typed').textContent"
+                self.assertEqual(b.js(echo), "Character's Name: Ada Q")
+                b.tap('#touch-keys button[data-key="Backspace"]')
+                self.settle()
+                self.assertEqual(b.js(echo), "Character's Name: Ada")
+                self.press(["text:Quill"])
+                self.assertEqual(b.js(echo), "Character's Name: Ada Quill")
+                if size == LANDSCAPE:
+                    self.assertEqual(self.out_of_view(), [])
+                    inside = b.js("""const r = document.getElementById('typed').getBoundingClientRect();
+                                     return r.top >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;""")
+                    self.assertTrue(inside)
+                self.assertScreen(["enter", "text:y", "text:x", "text:2", "text:x", "text:M", "text:2", "enter",
+                                   "enter", "text:Y", "text:Ada Q\x08Quill"])
+                # where no cursor shows, the letters typed since the last other key
+                self.press(["enter", "text:./x.txt", "enter"])
+                b.wait_state("ended")
+                self.press(["enter"])
+                b.wait_state("waiting")
+                self.press(["text:H"])
+                self.assertEqual(b.js(echo), "Typed: H")
+
     def test_a_whole_character_by_touch_in_both_orientations(self):
         keys = ["right", "right", "enter", "text:y", "text:x", "text:2", "text:x", "text:M", "text:2", "enter",
                 "right", "enter", "text:Y", "text:Ada Quill", "enter", "text:./ada.txt", "enter"]
@@ -88,8 +217,9 @@ class Touch(w.PageTest):
                 width = b.js("return document.querySelector('#screen .row').getBoundingClientRect().width")
                 if size == PORTRAIT:
                     self.assertGreaterEqual(width / 80, 4.0)
-                else:
                     self.assertGreaterEqual(width, 0.97 * size[0])  # the screen fills the width
+                else:
+                    self.assertEqual(self.out_of_view(), [])  # the screen and its keys fit the view
                 self.assertLessEqual(width, size[0])
                 self.press(keys)
                 b.wait_state("ended")
@@ -108,7 +238,7 @@ class Touch(w.PageTest):
     def test_the_keys_are_buttons_named_as_the_keys_and_press_them(self):
         b = self.browser
         self.open(PORTRAIT)
-        buttons = b.js("""return [...document.querySelectorAll('#touch-keys button')].map(e =>
+        buttons = b.js("""return [...document.querySelectorAll('#touch-keys button[data-key]')].map(e =>
                             [e.dataset.key, e.ariaLabel || e.textContent, e.type])""")
         self.assertEqual(sorted(name for _, name, _ in buttons), sorted(KEY_NAMES))
         self.assertEqual({kind for _, _, kind in buttons}, {"button"})

@@ -32,7 +32,7 @@ const PageKeyboard = {
   // chords.
   forThePage(e) {
     const target = e.target;
-    if (target instanceof Element && target.closest("#controls, #touch-keys button, #check")) return true;
+    if (target instanceof Element && target.closest("#controls, #touch-keys button, #check, #saved")) return true;
     return e.altKey && this.accessCodes.has(e.code);
   },
 
@@ -65,19 +65,23 @@ const PageKeyboard = {
   },
 
   pollKey() {
-    // A run that reads a key before it has asked for a tone shows a
-    // start-up report: a run on usable files begins with the sweep.
-    if (this.runTones >= 0) {
-      this.startupReport = this.toneCount === this.runTones;
-      if (this.startupReport && this.reportRuns === 0) this.checkData();  // the first on these files
-    }
-    this.runTones = -1;
+    this.runReadKey = true;
     if (this.restartPending) { this.restartPending = false; return this.RESTART; }
     return this.queue.length ? this.queue.shift() : this.NO_KEY;
   },
 
+  // The program shows its fatal report. Before the run has read a key (the
+  // kept-character offer reads one) it is the report on unusable data
+  // files; the first on these files opens the data check.
+  reportFatal() {
+    if (this.runReadKey) return;
+    this.startupReport = true;
+    if (this.reportRuns === 0) this.checkData();
+  },
+
   waitKey() {
     this.readOut();
+    this.showTyped();
     this.keepOffline();
     return new Promise(resolve => {
       this.waiter = resolve;

@@ -7,9 +7,9 @@
 // sheet) and check.js (the data check). The build joins them, this file
 // last, into the site's one page.js.
 //
-// The program calls eleven of the Ashcomb object's methods, each from one
+// The program calls twelve of the Ashcomb object's methods, each from one
 // line of web_host.cpp: defineGlyph, defineKey, present, pollKey, waitKey,
-// tone, sleep, startRun, reportAnswer, fileSaved and runEnded; and the
+// tone, sleep, startRun, reportAnswer, reportFatal, fileSaved and runEnded; and the
 // kept* methods from web_kept_store.cpp. Nothing here runs on a timer while
 // the program waits for a key, but the blink while something blinks.
 "use strict";
@@ -77,7 +77,7 @@ const Ashcomb = Object.assign({
     });
     document.getElementById("data-files").addEventListener("change", e => this.loadFiles(e.target));
     document.getElementById("example-data").addEventListener("click", () => {
-      this.userFiles = {};
+      this.forgetDataFiles();
       this.reportRuns = 0;
       this.closeCheck();
       this.showData([]);
