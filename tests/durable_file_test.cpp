@@ -21,14 +21,20 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
+#include <algorithm>
 
 #include "files/durable_file.h"
+#include "files/file_path.h"
+#include "terminal/kept_folder.h"
 #include "file_system_fixture.h"
 
 // The test program's own fsync and renameat2, in place of the C library's.
 // fsync can fail the sync of a folder, and notes what a watched file held
 // when a folder was synced, which shows that the folder is synced after the
-// rename. renameat2 can be made to fail as on a file system that lacks it.
+// rename; for a plain file it notes the file synced and its name at that
+// moment, which shows that the data are synced before the rename. renameat2 can be made to fail as on a file system that lacks
+// it.
 namespace {
 struct FolderSyncs {
     bool fail = false;
@@ -38,6 +44,11 @@ struct FolderSyncs {
 } folderSyncs;
 std::mutex folderSyncsMutex;  // the kept folder's tests sync from threads of their own
 bool noRenameat2 = false;
+struct FileSync {
+    ino_t synced;      // the file synced
+    std::string name;  // its path then
+};
+std::vector<FileSync> fileSyncs;
 }  // namespace
 
 extern "C" int fsync(int fd) {
@@ -53,6 +64,11 @@ extern "C" int fsync(int fd) {
             errno = EIO;
             return -1;
         }
+    } else if (S_ISREG(st.st_mode)) {
+        char name[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+        std::lock_guard<std::mutex> lock(folderSyncsMutex);
+        fileSyncs.push_back({st.st_ino, n > 0 ? std::string(name, static_cast<size_t>(n)) : ""});
     }
     return static_cast<int>(syscall(SYS_fsync, fd));
 }
@@ -199,6 +215,65 @@ TEST(DurableFile, FolderIsSyncedAfterTheRename) {
     folderSyncs = {};
     EXPECT_GE(seen.count, 1);
     EXPECT_EQ(seen.seen, kText) << "the folder was synced before the file had its name";
+}
+
+// Every way a file takes its name (a new file, a file replaced, a file
+// under a new name, a kept record): the finished file is synced while the
+// name does not yet lead to it, and then has the name. Renamed first and
+// synced after (or never), a power cut could leave an empty file under the
+// name: nothing here would then be seen.
+TEST(DurableFile, TheDataAreSyncedBeforeTheRename) {
+    struct Way {
+        const char* what;
+        std::function<std::string(const TempDir&)> write;  // where the file went
+    };
+    const Way ways[] = {
+        {"a new file", [](const TempDir&) { return commitText("sheet.txt", kText); }},
+        {"a file replaced",
+         [](const TempDir& dir) {
+             dir.write("sheet.txt", "old");
+             return commitText("sheet.txt", kText);
+         }},
+        {"under a new name",
+         [](const TempDir&) {
+             DurableFile file = DurableFile::holdUnderNewName([](int n) { return n == 1 ? std::string("rescue.txt") : ""; });
+             file.write(kText);
+             file.commit();
+             return file.target();
+         }},
+        {"a kept record",
+         [](const TempDir& dir) {
+             const std::string folder = (dir.path() / "state").string();
+             {
+                 KeptFolder store(folder);
+                 store.keep(kText);
+             }
+             for (const auto& e : fs::directory_iterator(folder))
+                 if (e.path().extension() == ".kept") return e.path().string();
+             return std::string("no record");
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        TempDir dir;
+        {
+            std::lock_guard<std::mutex> lock(folderSyncsMutex);
+            fileSyncs.clear();
+        }
+        const std::string target = absolutePath(way.write(dir));
+        std::vector<FileSync> seen;
+        {
+            std::lock_guard<std::mutex> lock(folderSyncsMutex);
+            seen.swap(fileSyncs);
+        }
+        EXPECT_EQ(contentOf(target), kText);
+        const ino_t made = statOf(target).st_ino;
+        std::vector<std::string> names;
+        for (const FileSync& s : seen)
+            if (s.synced == made) names.push_back(fs::path(s.name).filename().string());
+        ASSERT_FALSE(names.empty()) << "the file's data were never synced";
+        EXPECT_EQ(names.front().rfind(".ashcomb-", 0), 0u) << "synced first as " << names.front() << ", not under its temporary name";
+    }
 }
 
 TEST(DurableFile, FolderSyncFails) {

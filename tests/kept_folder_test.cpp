@@ -12,12 +12,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <set>
 
+#include "keeping/kept_offer.h"
 #include "keeping/kept_record.h"
+#include "file_system_fixture.h"
 #include "kept_fixture.h"
+#include "support/memory_host.h"
 
 namespace ashcomb {
 namespace {
@@ -182,6 +186,149 @@ TEST(KeptFolder, AFolderThatIsALinkOrNotTheUsersAloneIsRefused) {
     EXPECT_EQ(FolderFixture::modeOf(readable.folder), 0700u);
 }
 
+// What `run` returns, run in a child process as the user nobody.
+std::string asNobody(const std::function<std::string()>& run) {
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        std::string result = setgid(kNobody) == 0 && setuid(kNobody) == 0 ? run() : "setuid failed";
+        (void)!write(out[1], result.data(), result.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return result;
+}
+
+// XDG_STATE_HOME in a shared sticky folder (as /tmp), where another user
+// has planted a link under the name: the link is not followed, as the
+// kernel's rule for such folders would not follow it, and nothing lands
+// where it points. The user's own link there is followed.
+TEST(KeptFolder, ALinkAnotherUserPlantedOnTheWayIsNotFollowed) {
+    test::TempDir dir;
+    chmod(dir.path().c_str(), 0755);  // for nobody to reach
+    const fs::path shared = dir.path() / "shared";
+    fs::create_directory(shared);
+    chmod(shared.c_str(), 01777);
+    EXPECT_EQ(asNobody([&] {
+                  return mkdir((shared / "theirs").c_str(), 0777) == 0 && chmod((shared / "theirs").c_str(), 0777) == 0 &&
+                                 symlink("theirs", (shared / "state").c_str()) == 0
+                             ? "planted"
+                             : "not planted";
+              }),
+              "planted");
+    const fs::path folder = shared / "state" / "ashcomb";
+    KeptFolder store(folder.string());
+    EXPECT_EQ(store.problem(), "the folder " + folder.string() + " cannot be opened (Permission denied)");
+    store.keep("a record");
+    store.finish();
+    EXPECT_TRUE(fs::is_empty(shared / "theirs")) << "nothing is made or kept through their link";
+
+    fs::create_directory(shared / "real");
+    fs::create_directory_symlink("real", shared / "mine");
+    KeptFolder mine((shared / "mine" / "ashcomb").string());
+    EXPECT_EQ(mine.problem(), "");
+    EXPECT_TRUE(fs::is_directory(shared / "real" / "ashcomb"));
+}
+
+// The folder's parent is one that others may write, and another user swaps
+// the state folder for one of their own after it was checked: the records,
+// the locks and the renames follow the folder that was checked.
+TEST(KeptFolder, RecordsFollowTheFolderCheckedNotItsName) {
+    FolderFixture f;
+    KeptFolder store(f.folder.string());
+    ASSERT_EQ(store.problem(), "");
+    const fs::path checked = f.dir.path() / "moved";
+    fs::rename(f.folder.parent_path(), checked);  // the swap, between the check and the first record
+    fs::create_directories(f.folder);
+    EXPECT_EQ(chown(f.folder.c_str(), kNobody, kNobody), 0);
+    chmod(f.folder.c_str(), 0777);
+    store.keep(f.record);
+    store.keep(f.record + "");
+    store.finish();
+    EXPECT_TRUE(f.names().empty()) << "nothing in the folder swapped in";
+    std::vector<KeptEntry> entries = store.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].bytes, f.record);
+    std::set<std::string> inChecked;
+    for (const auto& e : fs::directory_iterator(checked / "ashcomb")) inChecked.insert(e.path().extension().string());
+    EXPECT_EQ(inChecked, (std::set<std::string>{".kept", ".lock"}));
+    EXPECT_EQ(store.setAside(entries[0].id), store.where(entries[0].id).substr(0, store.where(entries[0].id).size() - 5) + ".bad");
+    EXPECT_TRUE(fs::exists(checked / "ashcomb" / (entries[0].id + ".bad")));
+    EXPECT_TRUE(f.names().empty());
+}
+
+// A folder the user cannot write in (here read-only for its owner, nobody),
+// is told at once, before any key: nothing could be kept in it.
+TEST(KeptFolder, AFolderThatCannotBeWrittenIsToldAtOnce) {
+    FolderFixture f;
+    chmod(f.dir.path().c_str(), 0755);  // for nobody to reach
+    fs::create_directories(f.folder);
+    EXPECT_EQ(chown(f.folder.parent_path().c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(chown(f.folder.c_str(), kNobody, kNobody), 0);
+    chmod(f.folder.c_str(), 0500);
+    EXPECT_EQ(asNobody([&] { return KeptFolder(f.folder.string()).problem(); }),
+              "the folder " + f.folder.string() + " cannot be written (Permission denied)");
+    chmod(f.folder.c_str(), 0700);
+    EXPECT_EQ(asNobody([&] { return KeptFolder(f.folder.string()).problem(); }), "");
+    EXPECT_TRUE(f.names().empty()) << "the trial leaves nothing";
+}
+
+// A full disk is told at once too: there is no room for the first record.
+TEST(KeptFolder, AFolderOnAFullDiskIsToldAtOnce) {
+    FolderFixture f;
+    fs::create_directories(f.folder.parent_path());
+    test::SmallDisk disk(f.folder.parent_path());
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(KeptFolder(f.folder.string()).problem(), "");
+    disk.fill();
+    EXPECT_EQ(KeptFolder(f.folder.string()).problem(), "the folder " + f.folder.string() + " cannot be written (Disk full)");
+}
+
+// The disk fills up during play, before the character's first record: the
+// write is tried again, the failure is told at the exit with the
+// character, and the entry's lock keeps a note of it, which the next start
+// (once there is room again) lists as a character that was not kept.
+TEST(KeptFolder, ACharacterThatCouldNotBeKeptIsNamedAtTheExitAndTheNextStart) {
+    FolderFixture f;
+    fs::create_directories(f.folder.parent_path());
+    test::SmallDisk disk(f.folder.parent_path());
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    {
+        KeptFolder store(f.folder.string());
+        ASSERT_EQ(store.problem(), "");
+        disk.fillLeavingOnePage();  // room for the lock and its note, not for the record
+        store.keep(f.record);
+        store.finish();
+        EXPECT_EQ(store.writeFailure(), "Disk full (" + keptSummary(test::skillScreenRecord()) + ")");
+    }
+    fs::remove(f.folder.parent_path() / "filler");
+    KeptFolder next(f.folder.string());
+    std::vector<KeptEntry> entries = next.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].notKept, keptSummary(test::skillScreenRecord()) + " (Disk full)");
+    EXPECT_TRUE(entries[0].bytes.empty());
+    EXPECT_EQ(keptList(next), "not kept by an earlier run: " + entries[0].notKept + "\n");
+
+    // The start tells it once, and the lock goes.
+    const SkillTable skills = test::fixtureTable();
+    const CareerTable careers = test::testerCareers();
+    const KeptHere here{"/home/jo", {}, {}, skills, careers};
+    LineReportHost host;
+    Console console(host);
+    EXPECT_FALSE(chooseAtStart(console, next, here, false).record);
+    ASSERT_EQ(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports[0], (std::vector<std::string>{"A character of an earlier run could not be kept:",
+                                                         "  " + entries[0].notKept + ".", "Hit any key to continue"}));
+    EXPECT_TRUE(f.names().empty());
+}
+
 TEST(KeptFolder, FilesThatAreLinksOrNotTheUsersAloneAreRefusedUnread) {
     FolderFixture f;
     fs::create_directories(f.folder);
@@ -261,7 +408,7 @@ TEST(KeptFolder, ARecordThatCannotBeWrittenIsTold) {
     ASSERT_TRUE(store.take("20251226-101500-Ab3xYz"));
     store.keep(f.record);
     store.finish();
-    EXPECT_EQ(store.writeFailure(), "Path/File access error");
+    EXPECT_EQ(store.writeFailure(), "Path/File access error (" + keptSummary(test::skillScreenRecord()) + ")");
 }
 
 }  // namespace

@@ -246,23 +246,60 @@ TEST(KeptOffer, AHostWithoutItsOwnPlaceGetsTheQuestionOnTheGrid) {
     EXPECT_EQ(test::trimmedRow(plain.shown, 2).substr(0, 12), "  Ada, on th");
 }
 
-TEST(KeptOffer, AFolderThatCannotKeepIsToldAndTheRunKeepsNothing) {
+// A store that cannot keep is told before the full screen with its cause,
+// and the player chooses: any key plays on keeping nothing, Esc stops the
+// run there with the cause for the terminal given back.
+TEST(KeptOffer, AFolderThatCannotKeepIsToldAndThePlayerPlaysOnOrStops) {
     test::TempDir dir;
     dir.write("skills.dat", test::fixtureTable().records[0] + "\r\n");
     dir.write("careers.dat", "Tester\r\nMechanical: 5\r\nCombat: 4\r\nSpecialty: 3\r\nEducation: 2\r\nGeneral: 1\r\n"
                              "Language: 0\r\nSpare: 6\r\n");
-    MemoryStore store;
-    store.folderProblem = "the folder /x is a symbolic link";
-    LineReportHost host;
-    host.answers.push_back("x");
-    Console console(host);
-    host.type("r");
-    host.extendedKey(scan::down);
-    EXPECT_THROW(runProgram(console, 1000, nullptr, KeepingOptions{&store}), ScriptEnded);
-    EXPECT_EQ(host.reports.at(0), (std::vector<std::string>{"Characters cannot be kept in this run:",
-                                                             "  the folder /x is a symbolic link.",
-                                                             "Hit any key to continue"}));
-    EXPECT_TRUE(store.handed.empty());
+    const std::vector<std::string> told = {"Characters cannot be kept in this run:",
+                                           "  the folder /x cannot be written (Disk full).",
+                                           "Esc: stop   any other key: play on without keeping the character"};
+    {
+        MemoryStore store;
+        store.folderProblem = "the folder /x cannot be written (Disk full)";
+        LineReportHost host;
+        host.answers.push_back("x");
+        Console console(host);
+        host.type("r");
+        host.extendedKey(scan::down);
+        EXPECT_THROW(runProgram(console, 1000, nullptr, KeepingOptions{&store}), ScriptEnded);
+        EXPECT_EQ(host.reports.at(0), told);
+        ASSERT_EQ(host.answersOffered.at(0).size(), 2u);
+        EXPECT_EQ(host.answersOffered[0][0].label, "Play on without keeping");
+        EXPECT_EQ(host.answersOffered[0][1].label, "Stop");
+        bool attributeScreen = false;
+        for (int row = 1; row <= kRows; ++row)
+            attributeScreen = attributeScreen || test::trimmedRow(host.shown, row).find("(Enter) = Accept") != std::string::npos;
+        EXPECT_TRUE(attributeScreen) << "the run plays on";
+        EXPECT_TRUE(store.handed.empty());
+    }
+    {
+        MemoryStore store;
+        store.folderProblem = "the folder /x cannot be written (Disk full)";
+        LineReportHost host;
+        host.answers.push_back("\x1b");
+        Console console(host);
+        RunOutcome outcome;
+        EXPECT_EQ(runProgram(console, 1000, &outcome, KeepingOptions{&store}), kCannotKeepStatus);
+        EXPECT_EQ(host.reports.at(0), told);
+        EXPECT_EQ(outcome.note, "stopped: characters cannot be kept in this run: the folder /x cannot be written (Disk full)");
+        EXPECT_TRUE(store.handed.empty());
+    }
+    {
+        // Going straight on asks the same.
+        MemoryStore store;
+        store.folderProblem = "the folder /x cannot be written (Disk full)";
+        LineReportHost host;
+        host.answers.push_back("\x1b");
+        Console console(host);
+        RunOutcome outcome;
+        EXPECT_EQ(runProgram(console, 1000, &outcome, KeepingOptions{&store, true}), kCannotKeepStatus);
+        EXPECT_EQ(host.reports.at(0), told);
+        EXPECT_EQ(outcome.note.substr(0, 8), "stopped:");
+    }
 }
 
 // The example data in a folder of the test's own, and a run over it.
@@ -324,6 +361,40 @@ TEST(Keeping, ACutOffRunKeepsItsCharacterBesideTheRescueSheet) {
     EXPECT_EQ(reading.record->state, State::skillScreen);
 }
 
+// A record kept by a real run on the example data, forged: Carpentry at
+// level 5 for the 2 points of its level 0, every other line as it was and
+// the end line made to fit. No run can build it, so it is set aside.
+TEST(Keeping, ARecordForgedWithALevelItsPointsDoNotPayForIsSetAside) {
+    KeepingRun run;
+    if (!run.ready) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
+    run.host.key(13);
+    run.host.type("y x1xM2\r");  // accept, the chart, the first career, Carpentry added
+    EXPECT_THROW(run.run(), ScriptEnded);
+    ASSERT_EQ(run.store.records.size(), 1u);
+    const std::string id = run.store.records.begin()->first;
+    const std::string real = run.store.records.begin()->second;
+    const size_t at = real.find("\nslot ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string slot = real.substr(at + 1, real.find('\n', at + 1) - at - 1);
+    const size_t level = slot.find(" 2 0 Carpentry ");
+    ASSERT_NE(level, std::string::npos) << slot;
+    std::string forged = slot;
+    forged[level + 3] = '5';
+    run.store.records[id] = withLine(real, "slot ", forged);
+    ASSERT_TRUE(readKeptRecord(run.store.records[id]).record) << "it reads back: only the rules refuse it";
+
+    run.store.own.clear();
+    EXPECT_THROW(run.run(), ScriptEnded);  // at the note's key
+    EXPECT_EQ(run.store.setAsideIds, std::vector<std::string>{id});
+    EXPECT_EQ(test::trimmedRow(run.host.shown, 1), "A kept character was set aside as /kept/" + id + ".bad:");
+    EXPECT_EQ(test::trimmedRow(run.host.shown, 2), "  it holds points that are not the cost of the skill's level.");
+
+    // The record as the run kept it passes the same checks.
+    const KeptReading asKept = readKeptRecord(real);
+    ASSERT_TRUE(asKept.record);
+    EXPECT_EQ(keptRecordProblem(*asKept.record, loadSkillTable(), loadUsableCareerTable()), "");
+}
+
 TEST(KeptList, EveryKeptCharacterWithItsFolder) {
     OfferFixture f;
     f.add("a", 1766745000, "Bo");
@@ -336,6 +407,14 @@ TEST(KeptList, EveryKeptCharacterWithItsFolder) {
                   "/kept/c: does not read back: it is not a kept character of this program\n");
     MemoryStore empty;
     EXPECT_EQ(keptList(empty), "No character is kept.\n");
+    // A folder that cannot be written says so, and still lists what it holds.
+    f.store.folderProblem = "the folder /x cannot be written (Disk full)";
+    f.store.records.erase("b");
+    f.store.records.erase("c");
+    EXPECT_EQ(keptList(f.store), "No character can be kept: the folder /x cannot be written (Disk full).\n" +
+                                     shownTime(1766745000) + "  Bo, on the file name prompt, begun in " + kHere + "\n");
+    empty.folderProblem = f.store.folderProblem;
+    EXPECT_EQ(keptList(empty), "No character can be kept: the folder /x cannot be written (Disk full).\n");
 }
 
 }  // namespace

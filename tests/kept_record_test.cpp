@@ -1,6 +1,8 @@
 // The kept record as text: what is written reads back the same, a record cut
 // anywhere never reads back, and a record whose values the data files or
 // the rules do not allow is refused with the reason.
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "kept_fixture.h"
@@ -102,6 +104,13 @@ TEST(KeptRecord, EachBadRecordIsRefusedWithItsReason) {
         {"skills out of order", line("slot 20 ", "slot 1 2 1 Pistol                  "), "out of order"},
         {"a level above the skill's highest", line("slot 20 ", "slot 17 2 4 Riding                  "), "above the skill's highest"},
         {"a level above 5", line("slot 20 ", "slot 20 2 6 Welding                 "), "out of range"},
+        {"a level its points do not pay for", line("slot 20 ", "slot 20 2 5 Welding                 "),
+         "points that are not the cost of the skill's level"},
+        {"a language of five points", [&] { return withLine(withLine(good, "slot 12 ", "slot 19 5 0 Language                "), "pointsLeft ", "pointsLeft 8 10 10 10 10 5 10"); },
+         "points that are not the cost of the skill's level"},
+        {"a category that paid for no skill of its own", line("pointsLeft ", "pointsLeft 7 10 10 10 10 10 10"),
+         "points spent that no skill holds"},
+        {"a cursor past the entry bar", line("skillScreen ", "skillScreen 4 0 0"), "cursor out of range"},
         {"a slot text too short", line("slot 20 ", "slot 20 2 1 Welding"), "not 24 characters"},
         {"a slot text not the skill's", line("slot 20 ", "slot 20 2 1 Forging                 "), "not its name"},
         {"more slots than lines", line("slots ", "slots 3"), "no line in its place for slot"},
@@ -125,6 +134,26 @@ TEST(KeptRecord, EachBadRecordIsRefusedWithItsReason) {
         const std::string problem = problemOf(c.bytes());
         EXPECT_NE(problem.find(c.reason), std::string::npos) << c.what << ": " << problem;
     }
+}
+
+// The records real runs kept on the example data (the fuzzer's seeds, one
+// on each screen, skills raised and lowered among them) pass every check:
+// nothing a run can build is refused.
+TEST(KeptRecord, RecordsOfRealRunsPassTheChecks) {
+    if (test::examplesDir().empty()) GTEST_SKIP() << "ASHCOMB_SOURCE_DIR is not set";
+    const SkillTable skills = loadSkillTable((test::examplesDir() / "skills.dat").string());
+    const CareerTable careers = loadUsableCareerTable((test::examplesDir() / "careers.dat").string());
+    int seen = 0;
+    for (const auto& e : std::filesystem::directory_iterator(test::sourceDir() / "fuzz" / "seeds-fuzz_kept")) {
+        SCOPED_TRACE(e.path().filename().string());
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        KeptReading reading = readKeptRecord(bytes);
+        ASSERT_TRUE(reading.record) << reading.problem;
+        EXPECT_EQ(keptRecordProblem(*reading.record, skills, careers), "");
+        ++seen;
+    }
+    EXPECT_GE(seen, 14);
 }
 
 TEST(KeptRecord, ScreensAreNamedForPeople) {

@@ -141,6 +141,10 @@ int runProgram(Console& console, long secondsSinceMidnight, RunOutcome* outcome,
         const KeptHere here{absolutePath("."), identifyFile(kSkillFile), identifyFile(kCareerFile), skills, careers,
                             keeping.listCommand};
         StartChoice choice = chooseAtStart(console, *keeping.store, here, keeping.straightOn);
+        if (choice.stop) {
+            game.outcome.note = "stopped: characters cannot be kept in this run: " + keeping.store->problem();
+            return kCannotKeepStatus;
+        }
         if (keeping.straightOn && !choice.record) {
             game.outcome.note = choice.nothing;
             return kNothingToContinueStatus;

@@ -25,6 +25,9 @@ struct KeepingOptions {
 // The exit status when going straight on finds no character to go on with
 // (RunOutcome::note says why).
 constexpr int kNothingToContinueStatus = 1;
+// The exit status when nothing can be kept and the player chose to stop at
+// the start (RunOutcome::note says why).
+constexpr int kCannotKeepStatus = 1;
 
 // The whole run on the given console; returns the exit status. The files
 // the run wrote go to *outcome (also when the host ends the run with

@@ -155,8 +155,31 @@ void (*DurableFile::beforeRewriteInPlace)(const std::string&) = nullptr;
 
 DurableFile DurableFile::hold(const std::string& name, const DurableOptions& options) {
     const std::string where = "opening " + name + " for writing";
-    FilePlace place =
-        findFilePlace(name, options.atALink == AtALink::follow ? LastLink::follow : LastLink::stop, where);
+    return holdPlace(name,
+                     findFilePlace(name, options.atALink == AtALink::follow ? LastLink::follow : LastLink::stop, where),
+                     options);
+}
+
+DurableFile DurableFile::holdIn(int folder, const std::string& leaf, const std::string& path,
+                                const DurableOptions& options) {
+    const std::string where = "opening " + path + " for writing";
+    FilePlace place;
+    place.folder = Descriptor(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!place.folder) throw FileFailure(causeFromErrno(errno), where);
+    if (leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string::npos)
+        throw FileFailure(FileCause::badFileName, where);
+    place.name = leaf;
+    place.path = path;
+    if (fstatat(place.folder.get(), leaf.c_str(), &place.st, AT_SYMLINK_NOFOLLOW) == 0) place.exists = true;
+    else if (errno != ENOENT) throw FileFailure(causeFromErrno(errno), where);
+    DurableOptions noLinks = options;
+    noLinks.atALink = AtALink::refuse;
+    return holdPlace(path, std::move(place), noLinks);
+}
+
+// Holds the file at the place found for `name`.
+DurableFile DurableFile::holdPlace(const std::string& name, FilePlace place, const DurableOptions& options) {
+    const std::string where = "opening " + name + " for writing";
     for (const std::string& kept : options.neverWritten) {
         std::optional<FilePlace> theirs;
         try {
@@ -190,7 +213,7 @@ DurableFile DurableFile::hold(const std::string& name, const DurableOptions& opt
         }
         if (fchmod(fd, st.st_mode & 07777) != 0) {
         }
-        bool standsIn = st.st_nlink == 1 && hasOwnerAndMode(fd, st) && copyAttributes(file.target_, fd) &&
+        bool standsIn = st.st_nlink == 1 && hasOwnerAndMode(fd, st) && copyAttributes(file.heldName(), fd) &&
                         hasOwnerAndMode(fd, st);
         if (!standsIn) file.way_ = Way::rewriteInPlace;
         file.device_ = st.st_dev;
@@ -224,6 +247,15 @@ DurableFile DurableFile::throughTemporary(const std::string& name, FilePlace pla
     file.target_ = place.path;
     file.leaf_ = place.name;
     return file;
+}
+
+// The old file's name through the held folder (/proc/self/fd/N/leaf), so
+// that reading its attributes looks up nothing by the folder's name; its
+// path where there is no /proc.
+std::string DurableFile::heldName() const {
+    static const bool haveProc = ::access("/proc/self/fd", X_OK) == 0;
+    if (!haveProc) return target_;
+    return "/proc/self/fd/" + std::to_string(folder_.get()) + "/" + leaf_;
 }
 
 // A named pipe is opened without waiting for a reader: when no one reads

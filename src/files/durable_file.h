@@ -80,6 +80,13 @@ public:
     // file (names gives "" when there are no more to try: "Path/File access
     // error"), and syncs the folder; target() is then the name it got.
     static DurableFile holdUnderNewName(std::function<std::string(int)> names, const DurableOptions& options = {});
+    // The same, for the file `leaf` in a folder already open (its
+    // descriptor stays the caller's): nothing is looked up by the folder's
+    // name, so the file goes into that very folder whatever is renamed or
+    // swapped around it. `path` names it in the reports. A link at the
+    // leaf is refused whatever the options say.
+    static DurableFile holdIn(int folder, const std::string& leaf, const std::string& path,
+                              const DurableOptions& options = {});
     // Creates the file, or empties an existing one, and writes it as it
     // goes, with no temporary file.
     static DurableFile openStraight(const std::string& name);
@@ -138,9 +145,11 @@ private:
     };
 
     DurableFile() = default;
+    static DurableFile holdPlace(const std::string& name, FilePlace place, const DurableOptions& options);
     static DurableFile throughTemporary(const std::string& name, FilePlace place, const char* kind, mode_t mode);
     static DurableFile intoPipe(const std::string& name, FilePlace place);
     void adopt(int fd, const std::string& where);
+    std::string heldName() const;
     void renameIntoPlace();
     void rewriteInPlace(int text);
     void placeUnderNewName();

@@ -128,6 +128,36 @@ FilePlace findFilePlace(const std::string& name, LastLink last, const std::strin
     throw FileFailure(FileCause::pathFileAccessError, where);  // a link to "/": a folder
 }
 
+Descriptor openFolderPlace(const std::string& name, LastLink last, mode_t mode, const std::string& where,
+                           bool* endsInLink) {
+    if (endsInLink) *endsInLink = false;
+    // Each folder on the way, from the top, walked as a name of its own and
+    // made where it is missing (the walk of the next one then finds it).
+    std::vector<std::string> prefixes;
+    for (size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1))
+        if (name[slash - 1] != '/') prefixes.push_back(name.substr(0, slash));
+    if (name.empty() || name.back() != '/') prefixes.push_back(name);
+    for (size_t i = 0; i < prefixes.size(); ++i) {
+        const bool atEnd = i + 1 == prefixes.size();
+        FilePlace place = findFilePlace(prefixes[i], atEnd ? last : LastLink::follow, where);
+        if (place.exists && S_ISLNK(place.st.st_mode)) {
+            if (endsInLink) *endsInLink = true;
+            throw FileFailure(FileCause::pathFileAccessError, where);
+        }
+        if (!place.exists && ::mkdirat(place.folder.get(), place.name.c_str(), mode) != 0 && errno != EEXIST)
+            throw FileFailure(causeFromErrno(errno), where);
+        if (place.exists && !S_ISDIR(place.st.st_mode)) throw FileFailure(FileCause::pathNotFound, where);
+        if (!atEnd) continue;
+        // The folder found, opened where the walk left it: should it have
+        // been swapped for a link or a file meanwhile, it is not opened.
+        int fd = ::openat(place.folder.get(), place.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            throw FileFailure(errno == ENOTDIR || errno == ELOOP ? FileCause::pathNotFound : causeFromErrno(errno), where);
+        return Descriptor(fd);
+    }
+    throw FileFailure(FileCause::badFileName, where);
+}
+
 bool samePlace(const FilePlace& a, const FilePlace& b) {
     if (a.exists && b.exists && a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino) return true;
     if (a.name != b.name) return false;

@@ -27,6 +27,7 @@ public:
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     void reset();
+    int release() { return std::exchange(fd_, -1); }  // the caller closes it
 
 private:
     int fd_ = -1;
@@ -51,6 +52,16 @@ enum class LastLink { follow, stop };
 // folder, "Path/File access error" for too many links or a name that ends
 // in a folder ("." or a final '/').
 FilePlace findFilePlace(const std::string& name, LastLink last, const std::string& where);
+
+// The folder the name leads to, walked as above (links by the rule at
+// every step, a link at the end too), each missing folder on the way made
+// with `mode` (less the umask), and held open for reading its names: as
+// found at that moment, whatever is renamed or swapped afterwards. A link
+// at the end is followed only when `last` says so; when it does not,
+// `endsInLink` is set and nothing is opened. Throws FileFailure as
+// findFilePlace, and "Path not found" for a name that is not a folder.
+Descriptor openFolderPlace(const std::string& name, LastLink last, mode_t mode, const std::string& where,
+                           bool* endsInLink = nullptr);
 
 // The same file (one of its names), or the same name in the same folder.
 bool samePlace(const FilePlace& a, const FilePlace& b);

@@ -82,16 +82,26 @@ struct StartPlan {
     const Found* changedNewest = nullptr;
     std::string nothing;                  // going straight on: why there is nothing
     bool straightOn = false;
+    bool cannotKeep = false;              // the store cannot keep: play on or stop
 };
+
+constexpr const char* kPlayOnOrStop = "Esc: stop   any other key: play on without keeping the character";
 
 [[gnu::noinline]] StartPlan planStart(KeptStore& store, const KeptHere& here, bool straightOn) {
     StartPlan plan;
     plan.straightOn = straightOn;
     std::vector<std::string>& notes = plan.lines;
-    if (std::string problem = store.problem(); !problem.empty())
+    if (std::string problem = store.problem(); !problem.empty()) {
         notes.insert(notes.end(), {"Characters cannot be kept in this run:", "  " + problem + "."});
+        plan.cannotKeep = true;
+    }
     for (const KeptEntry& e : store.entries()) {
         if (e.inUse) continue;  // another program run keeps it: not ours to read or move
+        if (!e.notKept.empty()) {
+            notes.insert(notes.end(), {"A character of an earlier run could not be kept:", "  " + e.notKept + "."});
+            store.discard(e.id);  // told once
+            continue;
+        }
         std::string why = e.refusal;
         std::optional<KeptRecord> record;
         if (why.empty()) {
@@ -123,7 +133,12 @@ struct StartPlan {
                            changedFiles(c->record, here);
         else
             plan.nothing = "no character begun in " + visibleText(here.folder) + " is kept";
-        if (!notes.empty()) notes.push_back("Hit any key to continue");
+        if (plan.cannotKeep) notes.push_back(kPlayOnOrStop);
+        else if (!notes.empty()) notes.push_back("Hit any key to continue");
+    } else if (plan.cannotKeep) {
+        notes.push_back(kPlayOnOrStop);
+        plan.answers = {{{"Play on without keeping", "\r"}, {"Stop", "\x1b"}}};
+        plan.answerCount = 2;
     } else if (!plan.order.empty()) {
         notes.insert(notes.end(), {"A character from an earlier run in this folder is kept:",
                                    "  " + summary(plan.order.front()->record)});
@@ -171,9 +186,13 @@ bool isEnter(const std::string& press) {
 // What the key that answered the plan does.
 [[gnu::noinline]] StartChoice answerStart(KeptStore& store, const StartPlan& plan, const std::string& press) {
     StartChoice choice;
-    if (plan.straightOn) {
+    if (plan.cannotKeep && press.size() == 1 && press[0] == ascii::esc) {
+        choice.stop = true;
+    } else if (plan.straightOn) {
         choice.record = takeNewest(store, plan);
         if (!choice.record) choice.nothing = plan.nothing;
+    } else if (plan.cannotKeep) {
+        // Played on, keeping nothing.
     } else if (!plan.order.empty()) {
         if (isKey(press, 'C') || isEnter(press)) choice.record = takeNewest(store, plan);
         else if (isKey(press, 'D')) store.discard(plan.order.front()->id);
@@ -200,6 +219,8 @@ std::string ask(Console& console, const StartPlan& plan) {
 
 }  // namespace
 
+std::string keptSummary(const KeptRecord& record) { return summary(record); }
+
 std::string shownTime(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
@@ -217,11 +238,17 @@ StartChoice chooseAtStart(Console& console, KeptStore& store, const KeptHere& he
 }
 
 std::string keptList(KeptStore& store) {
-    if (std::string problem = store.problem(); !problem.empty()) return "No character can be kept: " + problem + ".\n";
+    // A folder that cannot be written still lists what it holds.
+    const std::string problem = store.problem();
+    const std::string cannot = problem.empty() ? "" : "No character can be kept: " + problem + ".\n";
     std::vector<Found> found;
     std::string unread;
     std::vector<KeptEntry> entries = store.entries();
     for (KeptEntry& e : entries) {
+        if (!e.notKept.empty()) {
+            unread += "not kept by an earlier run: " + e.notKept + "\n";
+            continue;
+        }
         std::string why = e.refusal;
         if (why.empty()) {
             KeptReading reading = readKeptRecord(e.bytes);
@@ -241,8 +268,8 @@ std::string keptList(KeptStore& store) {
                 screenName(f.record.state) + ", begun in " + visibleText(f.record.folder) +
                 (f.inUse ? " (open in another program)" : "") + "\n";
     }
-    if (text.empty() && unread.empty()) return "No character is kept.\n";
-    return text + unread;
+    if (text.empty() && unread.empty()) return cannot.empty() ? "No character is kept.\n" : cannot;
+    return cannot + text + unread;
 }
 
 }  // namespace ashcomb

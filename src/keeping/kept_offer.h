@@ -31,9 +31,12 @@ struct KeptHere {
 struct StartChoice {
     std::optional<KeptRecord> record;  // the character to go on with (the store has it taken)
     std::string nothing;               // going straight on: why there is no character to go on with
+    bool stop = false;                 // nothing can be kept, and the player chose to stop
 };
 
 // Asks, when there is something to ask or tell, and returns the choice.
+// When the store cannot keep, that is told with its cause and the player
+// chooses to play without keeping (any key) or to stop (Esc).
 // straightOn: the newest kept character of this folder is taken without a
 // question (ashcomb --continue); when there is none, `nothing` says why.
 StartChoice chooseAtStart(Console& console, KeptStore& store, const KeptHere& here, bool straightOn);
@@ -42,6 +45,10 @@ StartChoice chooseAtStart(Console& console, KeptStore& store, const KeptHere& he
 // its screen, the folder it was begun in, and whether another program run
 // has it open; records that do not read back are named with the reason.
 std::string keptList(KeptStore& store);
+
+// A character as the notes name it: "Ada, on the skill screen, last
+// changed 2025-12-26 10:15".
+std::string keptSummary(const KeptRecord& record);
 
 // A time as the notes show it: "2025-12-26 10:15", local time.
 std::string shownTime(std::int64_t secondsSinceEpoch);

@@ -2,10 +2,13 @@
 // screens and the data files allow, so that nothing of a record is used
 // that no run could have made.
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <numeric>
 
 #include "keeping/kept_record.h"
 #include "screens/prerequisite.h"
+#include "screens/skill_commands.h"
 
 namespace ashcomb {
 
@@ -64,14 +67,26 @@ const char* brokenBudget(const KeptRecord& r, const CareerTable& careers) {
     return nullptr;
 }
 
+// The highest level Right takes a slot of record r to.
+int highestLevel(const SkillRecord& r, const SkillSlot& slot) {
+    SkillSlot at = addedSlot(r, slot.skillIndex);
+    while (std::optional<SlotChange> up = raisedSlot(r, at)) at = up->slot;
+    return at.level;
+}
+
 const char* brokenSlots(const KeptRecord& r, const SkillTable& skills) {
     const Character& ch = r.character;
-    int held = 0;
+    int held = 0, languages = 0;
+    std::array<int, kCategories + 1> heldIn{};  // the points of each category's skills
     for (int j = 1; j <= ch.slotCount; ++j) {
         const SkillSlot& slot = ch.skillSlots[static_cast<size_t>(j)];
         if (slot.skillIndex < 1 || slot.skillIndex > skills.skillCount()) return "a skill the data files do not have";
         const SkillRecord& record = skills.record(slot.skillIndex);
-        if (slot.level > maxLevel(record)) return "a level above the skill's highest";
+        if (!reachedByReference(skills, slot.skillIndex)) return "a skill no reference adds";
+        if (slot.level > highestLevel(record, slot)) return "a level above the skill's highest";
+        if (!slotReachable(record, slot)) return "points that are not the cost of the skill's level";
+        if (isLanguage(record)) ++languages;
+        if (const int c = categoryNumber(record); c >= 1 && c < kSpare) heldIn[static_cast<size_t>(c)] += slot.points;
         if (j > 1) {
             const int before = ch.skillSlots[static_cast<size_t>(j - 1)].skillIndex;
             if (before > slot.skillIndex || (before == slot.skillIndex && !isRepeatable(record)))
@@ -89,8 +104,16 @@ const char* brokenSlots(const KeptRecord& r, const SkillTable& skills) {
     }
     const int budget = std::accumulate(ch.startingBudget.begin() + 1, ch.startingBudget.end(), 0);
     if (held + budgetTotal(ch) != budget) return "points that do not add up to the budget";
+    // A category pays for its own skills only (Spare pays what it cannot),
+    // and gets back no more than it paid.
+    for (int c = 1; c < kSpare; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        if (ch.startingBudget[i] - ch.pointsLeft[i] > heldIn[i]) return "points spent that no skill holds";
+    }
+    if (languages > std::max(1, languageLimit(ch))) return "more languages than the rules allow";
     const SkillScreenState& k = r.skillScreen;
-    if (k.cursorSlot < 1 || k.cursorSlot > kMaxSlots || k.legendOnly != 0 || k.pendingDetailSlot > ch.slotCount)
+    if (k.cursorSlot < 1 || k.cursorSlot > std::min(ch.slotCount + 1, kMaxSlots) || k.legendOnly != 0 ||
+        k.pendingDetailSlot > ch.slotCount)
         return "a skill screen cursor out of range";
     if (k.pendingDetailSlot != 0 &&
         !isRepeatable(skills.record(ch.skillSlots[static_cast<size_t>(k.pendingDetailSlot)].skillIndex)))

@@ -15,6 +15,9 @@ struct KeptEntry {
     std::string bytes;    // the record as it is stored, when it could be read
     std::string refusal;  // why it was not read (a link, another user's file, too large), else ""
     bool inUse = false;   // another program run keeps its character there now
+    // A character an earlier run could not keep: which one and why ("Ada,
+    // on the skill screen, last changed ... (Disk full)"); no record then.
+    std::string notKept;
 };
 
 class KeptStore {

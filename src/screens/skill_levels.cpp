@@ -1,5 +1,8 @@
 // Raising, lowering and removing the skill under the cursor with Right and
 // Left, with their costs and refunds and the rules of languages.
+#include <algorithm>
+#include <vector>
+
 #include "screens/skill_commands.h"
 #include "screens/skill_draw.h"
 
@@ -40,19 +43,12 @@ SkillStep finishChange(Game& g, int s) {
 SkillStep raise(Game& g, int s) {
     Character& ch = g.character;
     SkillSlot& slot = ch.skillSlots[static_cast<size_t>(s)];
-    const SkillRecord& r = g.skills.record(slot.skillIndex);
-    const bool language = isLanguage(r);
-
-    const int target = slot.level + 1;
-    if (target > kHighestLevel) return refuse(g, kAtHighestLevel);
-    if (!isDigitAt(r, columnTestedFor(target, language))) return refuse(g, kAtHighestLevel);
-    LevelCost lc = levelCost(r, target);
-    const bool partialPoint = language && slot.points < kFullLanguagePoints;
-    if (partialPoint) lc.cost = 1;
+    const std::optional<SlotChange> change = raisedSlot(g.skills.record(slot.skillIndex), slot);
+    if (!change) return refuse(g, kAtHighestLevel);
+    const LevelCost& lc = change->cost;
     if (lc.cost > ch.pointsLeft[static_cast<size_t>(lc.category)] + ch.pointsLeft[kSpare])
         return refuse(g, kCannotAffordRaise);
-    if (!partialPoint) slot.level = target;
-    slot.points += lc.cost;
+    slot = change->slot;
     chargePoints(ch, lc.category, lc.cost);
     return finishChange(g, s);
 }
@@ -60,23 +56,12 @@ SkillStep raise(Game& g, int s) {
 SkillStep lower(Game& g, int s) {
     Character& ch = g.character;
     SkillSlot& slot = ch.skillSlots[static_cast<size_t>(s)];
-    const SkillRecord& r = g.skills.record(slot.skillIndex);
-    const bool language = isLanguage(r);
-
-    if ((language && slot.points > 1) || slot.level != 0) {
-        LevelCost lc = levelCost(r, slot.level);
-        if (language && slot.level == 0)
-            lc.cost = 1;  // a partial language point
-        else
-            slot.level -= 1;
-        slot.points -= lc.cost;
-        refundPoints(ch, lc.category, lc.cost);
+    const SlotChange change = loweredSlot(g.skills.record(slot.skillIndex), slot);
+    refundPoints(ch, change.cost.category, change.cost.cost);
+    if (!change.removed) {
+        slot = change.slot;
         return finishChange(g, s);
     }
-
-    LevelCost lc = levelCost(r, 0);
-    if (language) lc.cost = 1;  // its last point
-    refundPoints(ch, lc.category, lc.cost);
     for (int i = s; i < ch.slotCount; ++i)
         ch.skillSlots[static_cast<size_t>(i)] = ch.skillSlots[static_cast<size_t>(i + 1)];
     ch.skillSlots[static_cast<size_t>(ch.slotCount)] = SkillSlot{};
@@ -85,6 +70,57 @@ SkillStep lower(Game& g, int s) {
 }
 
 }  // namespace
+
+std::optional<SlotChange> raisedSlot(const SkillRecord& r, const SkillSlot& slot) {
+    const bool language = isLanguage(r);
+    const int target = slot.level + 1;
+    if (target > kHighestLevel) return std::nullopt;
+    if (!isDigitAt(r, columnTestedFor(target, language))) return std::nullopt;
+    SlotChange change{slot, levelCost(r, target), false};
+    const bool partialPoint = language && slot.points < kFullLanguagePoints;
+    if (partialPoint) change.cost.cost = 1;
+    else change.slot.level = target;
+    change.slot.points += change.cost.cost;
+    return change;
+}
+
+SlotChange loweredSlot(const SkillRecord& r, const SkillSlot& slot) {
+    const bool language = isLanguage(r);
+    SlotChange change{slot, {}, false};
+    if ((language && slot.points > 1) || slot.level != 0) {
+        change.cost = levelCost(r, slot.level);
+        if (language && slot.level == 0)
+            change.cost.cost = 1;  // a partial language point
+        else
+            change.slot.level -= 1;
+        change.slot.points -= change.cost.cost;
+        return change;
+    }
+    change.cost = levelCost(r, 0);
+    if (language) change.cost.cost = 1;  // its last point
+    change.removed = true;
+    return change;
+}
+
+bool slotReachable(const SkillRecord& r, const SkillSlot& slot) {
+    // Every level and points the slot can have, from the skill as added,
+    // by one Right or Left at a time: a handful at most.
+    std::vector<SkillSlot> seen{addedSlot(r, slot.skillIndex)};
+    for (size_t next = 0; next < seen.size(); ++next) {
+        const SkillSlot at = seen[next];
+        if (at.level == slot.level && at.points == slot.points) return true;
+        const std::optional<SlotChange> up = raisedSlot(r, at);
+        const SlotChange down = loweredSlot(r, at);
+        for (const SlotChange* change : {up ? &*up : nullptr, down.removed ? nullptr : &down}) {
+            if (!change) continue;
+            const bool known = std::any_of(seen.begin(), seen.end(), [&](const SkillSlot& s) {
+                return s.level == change->slot.level && s.points == change->slot.points;
+            });
+            if (!known) seen.push_back(change->slot);
+        }
+    }
+    return false;
+}
 
 void refundPoints(Character& ch, int c, int cost) {
     const size_t i = static_cast<size_t>(c);

@@ -79,7 +79,7 @@ SkillStep addRecord(Game& g, const Attempt& attempt, int r) {
     }
     for (int i = ch.slotCount; i > p; --i)
         ch.skillSlots[static_cast<size_t>(i)] = ch.skillSlots[static_cast<size_t>(i - 1)];
-    ch.skillSlots[static_cast<size_t>(p)] = SkillSlot{r, columns(record, 6, 29), lc.cost, 0};
+    ch.skillSlots[static_cast<size_t>(p)] = addedSlot(record, r);
     chargePoints(ch, lc.category, lc.cost);
     if (isRepeatable(record)) g.skillScreen.pendingDetailSlot = p;
     return SkillStep::fullRedraw;
@@ -94,6 +94,21 @@ SkillStep lookUp(Game& g, Attempt& attempt) {
 }
 
 }  // namespace
+
+int languageLimit(const Character& ch) { return (ch.currentRating[3] + 9) / 10; }
+
+bool reachedByReference(const SkillTable& skills, int r) {
+    const std::string code = columns(skills.record(r), 1, 5);
+    if (code == "L    ") return skills.findByCode(code) == r;  // "L" adds a language
+    if (std::string("CEGMS").find(code[0]) == std::string::npos) return false;
+    size_t typed = 1;
+    while (typed < kMaxReference && (isDigitKey(code[typed]) || isLowerKey(code[typed]))) ++typed;
+    return code.find_first_not_of(' ', typed) == std::string::npos && skills.findByCode(code) == r;
+}
+
+SkillSlot addedSlot(const SkillRecord& record, int r) {
+    return SkillSlot{r, columns(record, 6, 29), levelCost(record, 0).cost, 0};
+}
 
 void chargePoints(Character& ch, int c, int cost) {
     int& left = ch.pointsLeft[static_cast<size_t>(c)];
@@ -157,7 +172,7 @@ SkillStep addLanguage(Game& g) {
     Attempt attempt;
     clearMessageLine(g.console);
     if (ch.slotCount >= 1) {
-        const int limit = (ch.currentRating[3] + 9) / 10;
+        const int limit = languageLimit(ch);
         int languages = 0;
         for (int i = 1; i <= ch.slotCount; ++i)
             if (isLanguage(g.skills.record(ch.skillSlots[static_cast<size_t>(i)].skillIndex))) ++languages;

@@ -7,8 +7,10 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -20,9 +22,11 @@
 #include <thread>
 
 #include "console/visible_text.h"
+#include "keeping/kept_offer.h"
 #include "keeping/kept_record.h"
 #include "files/durable_file.h"
 #include "files/file_failure.h"
+#include "files/file_place.h"
 
 namespace ashcomb {
 
@@ -34,6 +38,16 @@ constexpr const char* kSetAsideSuffix = ".bad";
 constexpr const char* kTemporaryPrefix = ".ashcomb-";  // the durable file's temporary files
 constexpr auto kLastWriteWait = std::chrono::seconds(2);
 constexpr long kStaleTemporarySeconds = 3600;
+constexpr unsigned long long kRoomForARecord = 8192;  // a record is 1 to 4 KB on most screens
+// A record that could not be written is tried again after these waits
+// (unless a newer one comes first, which is then the one tried).
+constexpr std::chrono::milliseconds kRetryWaits[] = {std::chrono::milliseconds(100), std::chrono::milliseconds(400)};
+// The note a lock file holds for the next start: which character, and why
+// it could not be kept (empty while it is kept). It is written in full
+// when the lock is made, so a later note only overwrites what is already
+// on the disk, which a full disk still allows.
+constexpr const char* kNoteMark = "ashcomb character not kept";
+constexpr size_t kNoteBytes = 512;  // the mark, the character and the cause, in blanks to this size
 
 std::string errnoText(int err) { return causeText(causeFromErrno(err)); }
 
@@ -61,19 +75,76 @@ std::string newEntryId(int attempt) {
     return std::string(stamp) + "-" + randomLetters(attempt);
 }
 
-// Writes the bytes whole as the file at `path`, through the durable file: a
-// new temporary file, synced, renamed over the last record, and the folder
-// synced; a link at the name is refused. "" or the cause of the failure;
-// nothing of a failed write is left.
-std::string writeWhole(const std::string& path, const std::string& bytes) {
+// Writes the bytes whole as the file `leaf` of the open folder, through the
+// durable file: a new temporary file, synced, renamed over the last record,
+// and the folder synced, all in that folder; a link at the name is refused.
+// "" or the cause of the failure; nothing of a failed write is left.
+std::string writeWhole(int dirfd, const std::string& leaf, const std::string& path, const std::string& bytes) {
     try {
-        DurableFile file = DurableFile::hold(path, DurableOptions{0600, AtALink::refuse});
+        DurableFile file = DurableFile::holdIn(dirfd, leaf, path, DurableOptions{0600, AtALink::refuse});
         file.write(bytes);
         file.commit();
         return "";
     } catch (const FileFailure& failure) {
         return causeText(failure.cause);
     }
+}
+
+// Whether a record can be written in the open folder: a file can be made
+// there (and is removed again), and the disk has room for a record and its
+// temporary file beside the last one. Nothing is written: a trial write
+// could meet the file size limit (ulimit -f), whose signal the host has
+// not yet set aside. "" or the cause.
+std::string roomForARecord(int dirfd) {
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = std::string(kTemporaryPrefix) + "trial-" + randomLetters(attempt) + ".tmp";
+        fd = openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) return errnoText(errno);
+    struct statvfs disk {};
+    const bool measured = fstatvfs(fd, &disk) == 0;
+    ::close(fd);
+    unlinkat(dirfd, name.c_str(), 0);
+    const unsigned long long blocks = geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    if (measured && disk.f_frsize > 0 && blocks * disk.f_frsize < kRoomForARecord) return errnoText(ENOSPC);
+    return "";
+}
+
+// The character a record is of, for the notes.
+std::string summaryOf(const std::string& record) {
+    KeptReading reading = readKeptRecord(record);
+    return reading.record ? keptSummary(*reading.record) : std::string("a character");
+}
+
+// The note for a lock file: the mark, the character the record is of, and
+// the cause ("" while it is kept), in blanks to its fixed size.
+std::string noteFor(const std::string& record, const std::string& cause) {
+    std::string note = std::string(kNoteMark) + "\n" + summaryOf(record) + "\n" + cause + "\n";
+    if (note.size() > kNoteBytes) note.resize(kNoteBytes);
+    note.resize(kNoteBytes, ' ');
+    return note;
+}
+
+// Writes the note over the lock file's first bytes; a note that cannot be
+// written leaves the one before.
+void writeNote(int lockFd, const std::string& note) {
+    if (lockFd >= 0) (void)!pwrite(lockFd, note.data(), note.size(), 0);
+}
+
+// What a lock file's note says was not kept ("Ada, on ... (Disk full)"), or
+// "" when it says nothing was lost.
+std::string notKeptIn(int lockFd) {
+    char buffer[kNoteBytes];
+    const ssize_t n = pread(lockFd, buffer, sizeof buffer, 0);
+    if (n <= 0) return "";
+    const std::string text(buffer, static_cast<size_t>(n));
+    const size_t first = text.find('\n'), second = first == std::string::npos ? first : text.find('\n', first + 1);
+    const size_t third = second == std::string::npos ? second : text.find('\n', second + 1);
+    if (third == std::string::npos || text.compare(0, first, kNoteMark) != 0 || third == second + 1) return "";
+    return visibleText(text.substr(first + 1, second - first - 1)) + " (" + visibleText(text.substr(second + 1, third - second - 1)) + ")";
 }
 
 // Why a file of the folder, open as fd, is not read, or "".
@@ -111,7 +182,7 @@ struct KeptFolder::Shared {
         std::string id;
         std::string bytes;  // the record to write
         bool drop = false;  // or: the entry goes, and its lock with it
-        int lockFd = -1;
+        int lockFd = -1;    // the entry's lock: closed after a drop, its note written after a write
     };
     int dirfd = -1;
     std::string folder;
@@ -120,6 +191,7 @@ struct KeptFolder::Shared {
     std::deque<Job> jobs;
     bool busy = false;
     bool stop = false;
+    bool noted = false;  // the lock's note tells of a failure
     std::string failure;
     std::thread thread;
 
@@ -144,13 +216,36 @@ struct KeptFolder::Shared {
                 removeEntry(s->dirfd, job.id);
                 ::close(job.lockFd);
             } else {
-                failure = writeWhole(s->folder + "/" + job.id + kKeptSuffix, job.bytes);
+                failure = s->write(job);
+                // Told at the exit, and by the lock's note at the next start
+                // should the run end without a record.
+                if (!failure.empty()) failure += " (" + summaryOf(job.bytes) + ")";
             }
             lock.lock();
             s->busy = false;
             if (!job.drop) s->failure = failure;
             s->changed.notify_all();
         }
+    }
+
+    // Writes the job's record, tried again after a failure; "" or the cause
+    // of the last try. The lock's note follows.
+    std::string write(const Job& job) {
+        const std::string leaf = job.id + kKeptSuffix;
+        std::string failure = writeWhole(dirfd, leaf, folder + "/" + leaf, job.bytes);
+        for (auto wait : kRetryWaits) {
+            if (failure.empty()) break;
+            std::unique_lock<std::mutex> lock(mutex);
+            const bool newer = changed.wait_for(lock, wait, [&] {
+                return std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return !j.drop && j.id == job.id; });
+            });
+            if (newer) return failure;  // the newer record is the next try
+            lock.unlock();
+            failure = writeWhole(dirfd, leaf, folder + "/" + leaf, job.bytes);
+        }
+        if (!failure.empty() || noted) writeNote(job.lockFd, noteFor(job.bytes, failure));
+        noted = !failure.empty();
+        return failure;
     }
 
     // Queues a job in place of any write of the same entry not yet begun.
@@ -181,17 +276,19 @@ KeptFolder::KeptFolder(const std::string& path) : path_(path), shared_(std::make
         problem_ = "there is no home folder to keep them in";
         return;
     }
-    // The folders above it, as XDG asks, for the user alone.
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
-    mkdir(path.c_str(), 0700);
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) problem_ = "the folder " + shown + " is a symbolic link";
-        else if (err == ENOTDIR) problem_ = shown + " is not a folder";
-        else problem_ = "the folder " + shown + " cannot be opened (" + errnoText(err) + ")";
+    // Found as a save's path is (a link another user planted in a shared
+    // folder is not followed, at any step), the folders above it made for
+    // the user alone, as XDG asks, and held open from then on: every
+    // record, lock and rename goes through this descriptor, never by the
+    // folder's name again.
+    int fd = -1;
+    bool link = false;
+    try {
+        fd = openFolderPlace(path, LastLink::stop, 0700, "opening " + path, &link).release();
+    } catch (const FileFailure& failure) {
+        if (link) problem_ = "the folder " + shown + " is a symbolic link";
+        else if (failure.cause == FileCause::pathNotFound) problem_ = shown + " is not a folder";
+        else problem_ = "the folder " + shown + " cannot be opened (" + causeText(failure.cause) + ")";
         return;
     }
     struct stat st {};
@@ -202,6 +299,8 @@ KeptFolder::KeptFolder(const std::string& path) : path_(path), shared_(std::make
         ::close(fd);
         return;
     }
+    if (std::string cause = roomForARecord(fd); !cause.empty())
+        unwritable_ = "the folder " + shown + " cannot be written (" + cause + ")";
     if (st.st_mode & 077) (void)fchmod(fd, 0700);  // the characters are the user's alone
     shared_->dirfd = fd;
     shared_->folder = path;
@@ -233,7 +332,7 @@ void KeptFolder::finish() {
     }
 }
 
-std::string KeptFolder::problem() const { return problem_; }
+std::string KeptFolder::problem() const { return problem_.empty() ? unwritable_ : problem_; }
 
 std::string KeptFolder::where(const std::string& id) const { return path_ + "/" + id + kKeptSuffix; }
 
@@ -272,7 +371,11 @@ std::vector<KeptEntry> KeptFolder::entries() {
             int fd = -1;
             if (isEntryId(id) && id != own_ && fstatat(dirfd, (id + kKeptSuffix).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
                 lockEntry(id, false, fd)) {
-                unlinkat(dirfd, name.c_str(), 0);
+                KeptEntry entry;
+                entry.id = id;
+                entry.notKept = notKeptIn(fd);
+                if (entry.notKept.empty()) unlinkat(dirfd, name.c_str(), 0);
+                else found.push_back(std::move(entry));  // told at the start, then removed
                 ::close(fd);
             }
             continue;
@@ -352,6 +455,7 @@ void KeptFolder::keep(const std::string& record) {
                 ::close(fd);
                 continue;
             }
+            writeNote(fd, noteFor(record, ""));
             own_ = id;
             lockFd_ = fd;
         }
@@ -366,7 +470,7 @@ void KeptFolder::keep(const std::string& record) {
         shared_->thread = std::thread(Shared::run, shared_);
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
-    shared_->add(Shared::Job{own_, record, false, -1});
+    shared_->add(Shared::Job{own_, record, false, lockFd_});
 }
 
 void KeptFolder::drop() {

@@ -17,6 +17,7 @@ import ptyharness as h
 import programwalk as pw
 
 OFFER = "C or Enter: continue it"
+PLAY_ON = "Esc: stop   any other key: play on without keeping the character"
 
 
 def snapshot(t):

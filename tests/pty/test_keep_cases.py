@@ -119,7 +119,7 @@ class KeptCases(unittest.TestCase):
         d = h.data_dir(h.TINY_SKILLS, h.TINY_CAREERS)
         self.addCleanup(shutil.rmtree, d, True)
         t = kept.start(d)
-        t.wait_for("Hit any key to continue")
+        t.wait_for(kw.PLAY_ON)
         self.assertIn("Characters cannot be kept in this run:", t.screen.text())
         self.assertIn("the folder %s is a symbolic link." % kept.folder, t.screen.text().replace("\n", ""))
         t.send("x")
@@ -127,6 +127,44 @@ class KeptCases(unittest.TestCase):
         t.key("kcuf1")
         t.pump(0.3)
         self.assertEqual(os.listdir(target), [])
+
+    def test_a_link_another_user_planted_is_told_and_the_player_stops_or_plays_on(self):
+        # XDG_STATE_HOME in a shared sticky folder (as /tmp), where the
+        # user nobody has planted a link under its name to a folder of
+        # their own.
+        kept = kw.KeptFolder(self)
+        os.chmod(kept.home, 0o1777)
+        theirs = os.path.join(kept.home, "theirs")
+        state = os.path.join(kept.home, "state")
+        as_nobody = dict(user=65534, group=65534, check=True)
+        subprocess.run(["mkdir", "-m", "777", theirs], **as_nobody)
+        subprocess.run(["ln", "-s", "theirs", state], **as_nobody)
+        kept.env = {"XDG_STATE_HOME": state}
+        folder = os.path.join(state, "ashcomb")
+        d = h.data_dir(h.TINY_SKILLS, h.TINY_CAREERS)
+        self.addCleanup(shutil.rmtree, d, True)
+        errors = os.path.join(d, "stderr")
+        t = kept.start(d, ["/bin/sh", "-c", 'exec "$0" 2>"$1"', h.PROGRAM, errors])
+        t.wait_for(kw.PLAY_ON)
+        text = t.screen.text().replace("\n", "")
+        self.assertIn("Characters cannot be kept in this run:", text)
+        self.assertIn("the folder %s cannot be opened (Permission denied)." % folder, text)
+        self.assertNotIn("(Enter) = Accept Current Ratings", text, "told before the full screen")
+        t.send("\x1b")
+        self.assertEqual(t.wait_exit(), 1)
+        with open(errors) as f:
+            self.assertEqual(f.read(), "ashcomb: stopped: characters cannot be kept in this run: the folder %s "
+                             "cannot be opened (Permission denied)\n" % folder)
+
+        t = kept.start(d)
+        t.wait_for(kw.PLAY_ON)
+        t.send("p")
+        t.wait_for("(Enter) = Accept Current Ratings")
+        t.key("kcuf1")
+        t.pump(0.3)
+        t.send("\x1b")
+        self.assertEqual(t.wait_exit(), 0)
+        self.assertEqual(os.listdir(theirs), [], "nothing went through their link")
 
     def test_esc_leaves_nothing_kept_and_a_hang_up_leaves_both(self):
         kept = kw.KeptFolder(self)
