@@ -48,7 +48,8 @@ def free_port():
 
 
 @w.skip_unless_ready
-@unittest.skipUnless(os.path.exists(NGINX), "nginx is not installed (tools/build-web test)")
+@unittest.skipUnless(os.path.exists(NGINX) or os.environ.get("ASHCOMB_REQUIRE_WEB"),
+                     "nginx is not installed (tools/build-web test)")
 class Nginx(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
