@@ -1,5 +1,6 @@
 // libFuzzer target: the escape decoder on any characters after an Esc or a
-// C1 introducer. Its decision lies within the input once the delay has
+// C1 introducer (control strings with SOS among them, cut off by CAN or
+// SUB as by their terminators). Its decision lies within the input once the delay has
 // passed, never depends on the characters that follow it, and is the same
 // on the input the reader holds compacted; a crash, a sanitizer report or
 // a broken rule is a finding.
@@ -17,8 +18,8 @@ namespace {
 // Bytes below 160 stand for themselves (ASCII and the C1 controls); the
 // others for characters of other scripts.
 std::u32string characters(const std::uint8_t* data, std::size_t size) {
-    static constexpr char32_t kStarts[] = {0x1B, 0x1B, 0x1B, 0x9B, 0x9D, 0x90, 0x9F, 0x9E};
-    std::u32string in(1, kStarts[size > 0 ? data[0] % 8 : 0]);
+    static constexpr char32_t kStarts[] = {0x1B, 0x1B, 0x1B, 0x9B, 0x9D, 0x90, 0x9F, 0x9E, 0x98};
+    std::u32string in(1, kStarts[size > 0 ? data[0] % 9 : 0]);
     for (std::size_t i = 1; i < size; ++i) in += data[i] < 160 ? data[i] : 0x3000 + data[i];
     return in;
 }

@@ -102,6 +102,14 @@ TEST(EscapeSequence, EachArrivesAsOnePress) {
         {"\x9b" "1;5A", 5, ext(141)},         {"\x9b" "A1", 2, ext(72)},   {"\x9b" "200~x", 5, none},
         {"\x9d" "0;t\x9c" "1", 5, none},       {"\x90" "1$r\x1b\\1", 6, none}, {"\x9f" "G\x07" "1", 3, none},
         {"\x9e" "x\x9c" "1", 3, none},         {"\x1b\x9b" "A", 3, ext(152)},
+        // SOS (Esc X, U+0098) is a control string as the others are.
+        {"\x1bXsos text\x1b\\q", 12, none},  {"\x1bXa\x07" "1", 4, none},  {"\x98" "x\x9c" "1", 3, none},
+        {"\x1b\x1bXa\x9c" "q", 5, none},
+        // CAN and SUB end a control string, as a terminal aborts one there;
+        // what follows is a key of its own.
+        {"\x1b]0;t\x18q", 6, none},          {"\x1bP1$r\x1aq", 6, none},    {"\x1b_G\x18", 4, none},
+        {"\x1b^\x1a" "1", 3, none},          {"\x1bXab\x18\x1b[A", 5, none}, {"\x9d" "0\x1a" "1", 3, none},
+        {"\x98\x18q", 2, none},
     };
     for (const Case& c : cases) {
         // Known from its characters, before the escape delay has passed.
@@ -123,10 +131,11 @@ TEST(EscapeSequence, WhatTheDelayCutsShort) {
         {"\x1b[[", 3, none},          {"\x1bO1", 3, none},          {"\x1b\x1b[", 3, none},
         // Esc and a letter that begins a control string is Alt with it.
         {"\x1b]", 2, ext(27)},          {"\x1bP", 2, ext(25)},          {"\x1b_", 2, ext(130)},
-        {"\x1b^", 2, ext(125)},           {"\x1b[2$", 4, ext(82)},
+        {"\x1b^", 2, ext(125)},           {"\x1bX", 2, ext(45)},          {"\x1b[2$", 4, ext(82)},
         // A control string or C1 sequence cut short is consumed whole.
         {"\x1b]0;ti", 6, none},         {"\x1b]0;t\x1b", 6, none},      {"\x9b", 1, none},
-        {"\x9b" "1;", 3, none},          {"\x9d" "0;t", 4, none},
+        {"\x9b" "1;", 3, none},          {"\x9d" "0;t", 4, none},       {"\x1bXab", 4, none},
+        {"\x98" "ab\x1b", 4, none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeEscape(chars(c.input), false).length, 0u) << shown(c.input) << " waits for more";
@@ -212,7 +221,7 @@ TEST(EscapeSequence, SequencesOfTheCommonTerminals) {
 // then a long run of parameters or text.
 std::u32string randomInput(std::mt19937& rng) {
     static const std::u32string alphabet =
-        U"\x1b\x1b\x1b[[O];:<?$^~_P\\01259AHMPZIu \r\x7f\x01\x07\xe9\x9b\x9c\x9d\x90\xfffd";
+        U"\x1b\x1b\x1b[[O];:<?$^~_PX\\01259AHMPZIu \r\x7f\x01\x07\x18\x1a\xe9\x9b\x9c\x9d\x90\x98\xfffd";
     std::u32string in(1, rng() % 8 == 0 ? U'\x9b' : U'\x1b');
     for (int k = static_cast<int>(rng() % 14); k > 0; --k) {
         if (rng() % 16 == 0) in.append(30 + rng() % 150, rng() % 2 ? U'7' : U'x');

@@ -99,6 +99,30 @@ TEST(TerminalLook, TerminalsToDecisions) {
     }
 }
 
+TEST(TerminalLook, EraseInTheBackgroundWhereTheTerminalDoes) {
+    // (answer, the description's bce) -> a run of blanks may be erased
+    const struct {
+        const char* answer;
+        bool bce, erases;
+    } cases[] = {
+        {nullptr, true, true},         {nullptr, false, false},       // no answer: the description says
+        {"65;6800;1", false, false},   {"65;6800;1", true, true},     // VTE: not known by its answer
+        {"41;379;0", false, true},     {"1;4000;26", false, true},    // xterm, kitty
+        {"0;1700;1", false, true},     {"85;95;0", false, true},      // alacritty, rxvt-unicode
+        {"84;0;0", true, false},       {"83;40900;0", true, false},   // tmux, GNU screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "no answer");
+        TerminalFacts f;
+        f.term = "xterm-256color";
+        f.colours = true;
+        f.colourTerm = "truecolor";
+        f.eraseCapability = c.bce;
+        f.answered = c.answer ? kindFromAnswer(c.answer) : K::unknown;
+        EXPECT_EQ(decideLook(f).eraseFillsBackground, c.erases);
+    }
+}
+
 TEST(TerminalLook, AnswersName) {
     const std::pair<const char*, K> answers[] = {
         {"41;379;0", K::xterm},   {"0;379;0", K::xterm},      {"24;279;0", K::xterm},
@@ -152,6 +176,46 @@ TEST(TerminalLook, AnswersAmongKeys) {
     EXPECT_EQ(a.rest, U"\x1b[1;5c\x1b[?\x1b");
 }
 
+TEST(TerminalLook, AnswersScannedAsTheyArrive) {
+    // A flood of keys before the answers: every key kept, in order, and the
+    // answers found after it.
+    std::u32string keys;
+    for (int k = 0; k < 200000; ++k) keys += static_cast<char32_t>(U'a' + k % 26);
+    keys += U"\x1b[1;5A\x1b[\x1b";
+    AttributeAnswers a = findAnswers(keys + U"\x1b[>41;379;0c!\x1b[?64c");
+    EXPECT_TRUE(a.complete);
+    EXPECT_EQ(a.secondary, std::optional<std::string>("41;379;0"));
+    EXPECT_EQ(a.rest, keys + U"!");
+
+    // An answer longer than any terminal's is no answer: its characters are
+    // keys, and an answer after it is found.
+    std::u32string endless = U"\x1b[>";
+    for (int k = 0; k < 100000; ++k) endless += U"1;";
+    a = findAnswers(endless + U"c\x1b[?6c");
+    EXPECT_TRUE(a.complete);
+    EXPECT_FALSE(a.secondary);
+    EXPECT_EQ(a.rest, endless + U"c");
+    // The longest that is still an answer, and one character more.
+    const std::u32string longest = U"\x1b[>" + std::u32string(kLongestAnswer - 3, U'9');
+    EXPECT_EQ(findAnswers(longest + U"c").secondary, std::string(kLongestAnswer - 3, '9'));
+    EXPECT_FALSE(findAnswers(longest + U"9c").secondary);
+    EXPECT_EQ(findAnswers(longest + U"9c").rest, longest + U"9c");
+
+    // Fed one character at a time, the scanner is done when the primary
+    // answer has come, and holds back no more than an answer's length.
+    AnswerScanner scanner;
+    const std::u32string sent = U"x\x1b[>1;4000;26cy\x1b[?62;22cz";
+    std::size_t used = 0;
+    while (!scanner.answers().complete) scanner.add(sent[used++]);
+    scanner.finish();
+    EXPECT_EQ(sent.substr(used), U"z");
+    EXPECT_EQ(scanner.answers().rest, U"xy");
+    EXPECT_EQ(scanner.answers().secondary, std::optional<std::string>("1;4000;26"));
+    AnswerScanner endlessScanner;
+    for (char32_t c : endless) endlessScanner.add(c);
+    EXPECT_GE(endlessScanner.answers().rest.size(), endless.size() - kLongestAnswer);
+}
+
 TEST(Blink, ThePcsRateAndPhaseFromTheClock) {
     using namespace std::chrono;
     auto at = [](long long us) { return steady_clock::time_point(duration_cast<steady_clock::duration>(microseconds(us))); };
@@ -198,6 +262,48 @@ TEST(RgbRenderer, SendsOnlyWhatChangedInThePcsColours) {
     EXPECT_EQ(again.substr(0, 10), "\x1b[1;1H\x1b[0;");
     EXPECT_EQ(again.substr(again.size() - 8), "\x1b[10;20H");
     EXPECT_GT(again.size(), first.size());
+}
+
+TEST(RgbRenderer, RunsOfBlanksErasedWhereTheEraseFillsTheBackground) {
+    RgbTerminal erasing;
+    erasing.eraseFillsBackground = true;
+    erasing.lastCellSafe = false;  // and no rmam: the erase never scrolls
+    Grid g;
+    for (int c = 1; c <= 10; ++c) g.at(2, c) = Cell{'x', 7, 1, false};
+    for (int c = 11; c <= 17; ++c) g.at(2, c) = Cell{' ', 7, 1, false};  // seven blanks: written out
+    g.at(2, 18) = Cell{'y', 7, 1, false};
+    for (int c = 19; c <= 80; ++c) g.at(2, c) = Cell{' ', 7, 1, false};  // to the row's end
+    const CursorState hidden;
+    const std::string pen = "\x1b[0;38;2;170;170;170;48;2;0;0;0m";
+    RgbRenderer r{erasing};
+    const std::string first = r.update(g, 24, 24, 80, hidden);
+    // Row 1: one erase in the pen of its cells; row 2 in blue.
+    EXPECT_EQ(first.substr(0, 6 + pen.size() + 5), "\x1b[1;1H" + pen + "\x1b[80X");
+    const std::size_t row2 = first.find("\x1b[2;1H");
+    ASSERT_NE(row2, std::string::npos);
+    EXPECT_EQ(first.substr(row2, first.find("\x1b[3;1H") - row2),
+              "\x1b[2;1H\x1b[48;2;0;0;170mxxxxxxxxxx       y\x1b[62X");
+    // The bottom-right cell erased with the rest of its row.
+    EXPECT_EQ(first.substr(first.find("\x1b[24;1H")), "\x1b[24;1H\x1b[80X");
+    EXPECT_LT(first.size(), 24u * 60);
+
+    // Written out, every blank, where an erase would leave the terminal's
+    // own background.
+    RgbTerminal writing;
+    RgbRenderer w{writing};
+    const std::string written = w.update(g, 24, 24, 80, hidden);
+    EXPECT_EQ(written.find("X"), std::string::npos);
+    EXPECT_GT(written.size(), 24u * 80);
+
+    // Only the blanks that changed, and never over a cell that did not.
+    for (int c = 30; c <= 50; ++c) g.at(5, c) = Cell{' ', 7, 4, false};
+    g.at(5, 40) = Cell{' ', 7, 0, false};  // as it was
+    EXPECT_EQ(r.update(g, 24, 24, 80, hidden), "\x1b[5;30H\x1b[48;2;170;0;0m\x1b[10X\x1b[11C\x1b[10X");
+    for (int c = 30; c <= 50; ++c) g.at(5, c) = Cell{' ', 7, 4, false};
+    g.at(5, 40) = Cell{' ', 7, 4, false};
+    EXPECT_EQ(r.update(g, 24, 24, 80, hidden), "\x1b[5;40H ");
+    for (int c = 1; c <= 80; ++c) g.at(5, c) = Cell{' ', 7, 0, false};
+    EXPECT_EQ(r.update(g, 24, 24, 80, hidden), "\x1b[5;30H\x1b[48;2;0;0;0m\x1b[21X");
 }
 
 TEST(RgbRenderer, TheBottomRightCellNeverScrolls) {

@@ -6,7 +6,11 @@ TERM=xterm-256color, silent speaker):
     report, and on the attribute screen where the program would blink
     blinking cells itself, with nothing blinking)
   - bytes written for a one-row change and for a full-screen redraw, in the
-    terminal's sixteen colours and in the PC's own 24-bit colours
+    terminal's sixteen colours and in the PC's own 24-bit colours; the real
+    program's first screen and a full redraw of it in both
+  - the time to the first full screen while the terminal is asked what it
+    is: answering at once, not answering, with a megabyte typed during the
+    wait, and with an answer that never ends
   - while the program blinks 128 cells itself (TERM=xterm-kitty): wake-ups,
     bytes and CPU per second
   - key-to-screen latency (an ordinary key, and a lone Esc)
@@ -277,6 +281,66 @@ def output(results, key, env):
     t.wait_exit()
 
 
+def program_screens(results):
+    """Bytes of the real program's first screen (the attribute screen) and
+    of a full redraw of it (the window made one row taller), in 16 and in
+    24-bit colour."""
+    d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+    try:
+        for key, env in (("sixteen", {}), ("rgb", {"COLORTERM": "truecolor"})):
+            t = h.Term([h.PROGRAM], cwd=d, env=env)
+            t.wait_for("Basic Statistics")
+            t.pump(0.3)
+            first = len(t.raw)
+            t.resize(25, 80)
+            t.pump(0.3)
+            results["program_" + key] = (first, len(t.raw) - first)
+            t.send("\x1b")
+            t.wait_exit()
+    finally:
+        shutil.rmtree(d, ignore_errors=True)
+
+
+def query_floods(results):
+    """Seconds from the start of the demo to its first full screen (best of
+    3): the terminal answering at once; not answering; a megabyte typed
+    while the program waits for the answer (the answer after it); an answer
+    that runs on for a megabyte. And the seconds after the first screen
+    until the last of the megabyte's keys has been read."""
+    import threading
+    flood = 1 << 20
+    typed = b"a" + "\u0085".encode() * (flood // 2) + b"b\x1b[?62;22c"  # no key but a and b
+    endless = b"\x1b[>" + b"1;" * (flood // 2)
+    full = lambda s: s.cell(24, 80).text == "\u25a0"  # noqa: E731
+    for key, answers, data in (("answering", True, None), ("silent", False, None),
+                               ("typed", False, typed), ("endless", False, endless)):
+        best, read = None, None
+        for _ in range(3):
+            started = time.monotonic()
+            t = h.Term([h.DEMO], answers=answers)
+            writer = None
+            if data is not None:
+                t.wait_for(lambda s: h.SECONDARY_REQUESTS[0] in t.raw)
+                writer = threading.Thread(target=os.write, args=(t.child.child_fd, data), daemon=True)
+                writer.start()
+            t.wait_for(full, timeout=120)
+            took = time.monotonic() - started
+            best = took if best is None else min(best, took)
+            if key == "typed":
+                shown = time.monotonic()
+                t.wait_for("Keys 2 Last 98 0 ", timeout=120)
+                after = time.monotonic() - shown
+                read = after if read is None else min(read, after)
+            if writer is not None:
+                writer.join(120)
+            t.send("\x18")
+            t.wait_exit(30)
+            t.close()
+        results["query_" + key] = best
+        if read is not None:
+            results["query_typed_read"] = read
+
+
 def blinking(results):
     """The demo's 128 blinking cells, blinked by the program itself."""
     for key, env in (("blink", {}), ("blink_rgb", {"COLORTERM": "truecolor"})):
@@ -294,6 +358,8 @@ def main():
     output(results, "sixteen", {})
     output(results, "rgb", {"COLORTERM": "truecolor"})
     blinking(results)
+    program_screens(results)
+    query_floods(results)
     # Keeping the character in progress: the same keys with and without.
     presses = 100
     kept_screen, kept_disk, kept_sizes, kept_main, kept_writer = keeping_run(True, presses)
@@ -314,6 +380,14 @@ def main():
                   % (cells, size, size / cells))
         print("    full-screen redraw (%d cells changed, 4 colours): %d bytes"
               % (statistics.median(c for _, c in r["full"]), statistics.median(s for s, _ in r["full"])))
+    print("  the real program's first screen (the attribute screen) / a full redraw of it: "
+          "%d / %d bytes in 16 colours, %d / %d bytes in 24-bit colour"
+          % (results["program_sixteen"] + results["program_rgb"]))
+    print("  start to the first full screen (the demo, best of 3): the terminal answering %.0f ms, "
+          "not answering %.0f ms, a megabyte typed during the wait %.0f ms (its keys all read %.2f s later), "
+          "an answer that runs on for a megabyte %.0f ms"
+          % (1000 * results["query_answering"], 1000 * results["query_silent"], 1000 * results["query_typed"],
+             results["query_typed_read"], 1000 * results["query_endless"]))
     for key, name in (("blink", "16 colours"), ("blink_rgb", "24-bit colours")):
         cpu, woke, sent = results[key]
         print("  the program blinking 128 cells itself (TERM=xterm-kitty, %s): %.1f wake-ups/s, %.0f bytes/s, "

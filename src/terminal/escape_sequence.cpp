@@ -12,9 +12,12 @@ namespace {
 
 constexpr char32_t kEsc = 27;
 constexpr char32_t kBel = 7;
+// CAN and SUB: a terminal abandons a control string where either comes.
+constexpr char32_t kCan = 0x18, kSub = 0x1A;
 // The C1 characters that stand for "Esc [", "Esc ]", "Esc P", "Esc _",
-// "Esc ^" and the string terminator "Esc \\".
-constexpr char32_t kC1Csi = 0x9B, kC1Osc = 0x9D, kC1Dcs = 0x90, kC1Apc = 0x9F, kC1Pm = 0x9E, kC1St = 0x9C;
+// "Esc ^", "Esc X" and the string terminator "Esc \\".
+constexpr char32_t kC1Csi = 0x9B, kC1Osc = 0x9D, kC1Dcs = 0x90, kC1Apc = 0x9F, kC1Pm = 0x9E, kC1Sos = 0x98,
+                   kC1St = 0x9C;
 // Longer than any key's sequence: a longer one names no key.
 constexpr std::size_t kLongestKey = 32;
 // How much of a run of parameters or of a control string's text
@@ -159,9 +162,11 @@ EscapeDecoding done(std::size_t length, std::string press) { return {length, std
 const EscapeDecoding kWaitForMore{};
 
 bool isSs3Parameter(char32_t c) { return c == ';' || (c >= '0' && c <= '9'); }
-bool beginsControlString(char32_t c) { return c == kC1Osc || c == kC1Dcs || c == kC1Apc || c == kC1Pm; }
-// The letter after Esc that begins a control string: OSC, DCS, APC, PM.
-bool isControlStringLetter(char32_t c) { return c == ']' || c == 'P' || c == '_' || c == '^'; }
+bool beginsControlString(char32_t c) {
+    return c == kC1Osc || c == kC1Dcs || c == kC1Apc || c == kC1Pm || c == kC1Sos;
+}
+// The letter after Esc that begins a control string: OSC, DCS, APC, PM, SOS.
+bool isControlStringLetter(char32_t c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
 
 // A CSI sequence whose parameters begin at in[start] (after "Esc [" or
 // U+009B): parameter characters, intermediate characters, then the final,
@@ -216,13 +221,14 @@ EscapeDecoding decodeSs3(std::u32string_view in, bool ended) {
 }
 
 // A control string whose text begins at in[start]: everything up to the
-// string terminator (Esc \ or U+009C) or BEL. An Esc followed by anything
-// else ends the string and begins the next press.
+// string terminator (Esc \ or U+009C), BEL, or a CAN or SUB that cuts it
+// off. An Esc followed by anything else ends the string and begins the
+// next press.
 EscapeDecoding decodeControlString(std::u32string_view in, std::size_t start, bool ended) {
     const std::size_t n = in.size();
     for (std::size_t i = start; i < n; ++i) {
         const char32_t c = in[i];
-        if (c == kBel || c == kC1St) return done(i + 1, "");
+        if (c == kBel || c == kC1St || c == kCan || c == kSub) return done(i + 1, "");
         if (c != kEsc) continue;
         if (i + 1 == n) break;  // perhaps the first half of the terminator
         return in[i + 1] == '\\' ? done(i + 2, "") : done(i, "");

@@ -13,12 +13,13 @@
 //     bracketed paste mark, a mouse report, a key of the kitty keyboard
 //     protocol the PC lacks) is consumed whole and gives no press, however
 //     long it is: a CSI sequence runs to its final character.
-//   - A control string (OSC "Esc ]", DCS "Esc P", APC "Esc _", PM "Esc ^":
-//     a window title, a colour reply, a graphics answer) runs to its string
-//     terminator (Esc \ or U+009C) or BEL and gives no press.
+//   - A control string (OSC "Esc ]", DCS "Esc P", APC "Esc _", PM "Esc ^",
+//     SOS "Esc X": a window title, a colour reply, a graphics answer) runs
+//     to its string terminator (Esc \ or U+009C), BEL, or a CAN (0x18) or
+//     SUB (0x1A), which abandon it as a terminal does, and gives no press.
 //   - The C1 characters that stand for these introducers (U+009B for CSI,
-//     U+009D OSC, U+0090 DCS, U+009F APC, U+009E PM) begin them as "Esc [",
-//     "Esc ]" ... do.
+//     U+009D OSC, U+0090 DCS, U+009F APC, U+009E PM, U+0098 SOS) begin them
+//     as "Esc [", "Esc ]" ... do.
 //
 // The answer never depends on how many of the characters after a
 // sequence's end have arrived: once a press is decided, more characters

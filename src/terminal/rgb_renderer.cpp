@@ -16,6 +16,13 @@ const Rgb kPcPalette[16] = {
 
 namespace {
 
+// A run of blanks shorter than this is cheaper written out than erased
+// and stepped over.
+constexpr int kShortestErasedRun = 8;
+
+// A cell that shows nothing but its background.
+bool isBlank(const Cell& cell) { return (cell.code == ' ' || cell.code == 0) && !cell.blink; }
+
 void appendColour(std::string& out, int selector, std::uint8_t pc) {
     const Rgb& c = kPcPalette[pc & 15];
     out += std::to_string(selector) + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" +
@@ -77,6 +84,21 @@ void RgbRenderer::putCharacter(std::string& out, std::uint8_t code) {
     out += cp437AsciiStandIn(code);
 }
 
+// How many cells from (row, col) on, up to column `cols`, are blanks the
+// same as the first and still to be drawn; 0 where the first is no blank.
+int RgbRenderer::blankRun(const Grid& grid, int row, int col, int cols) const {
+    const Cell& first = grid.at(row, col);
+    if (!isBlank(first)) return 0;
+    int end = col;
+    while (end <= cols) {
+        const Cell& cell = grid.at(row, end);
+        if (!isBlank(cell) || cell.fg != first.fg || cell.bg != first.bg || cell.code != first.code) break;
+        if (known_ && shown_.at(row, end) == cell) break;
+        ++end;
+    }
+    return end - col;
+}
+
 std::string RgbRenderer::update(const Grid& grid, int rows, int terminalRows, int terminalCols,
                                 const CursorState& cursor) {
     std::string out;
@@ -91,6 +113,17 @@ std::string RgbRenderer::update(const Grid& grid, int rows, int terminalRows, in
         for (int c = 1; c <= cols; ++c) {
             const Cell& cell = grid.at(r, c);
             if (known_ && shown_.at(r, c) == cell) continue;
+            if (terminal_.eraseFillsBackground) {
+                const int run = blankRun(grid, r, c, cols);
+                if (run >= kShortestErasedRun) {
+                    // Erased in the current background; the cursor stays.
+                    moveTo(out, r, c);
+                    setPen(out, cell);
+                    out += "\x1b[" + std::to_string(run) + "X";
+                    c += run - 1;
+                    continue;
+                }
+            }
             const bool lastCell = r == terminalRows && c == terminalCols;
             if (lastCell && !terminal_.lastCellSafe && terminal_.wrapOff.empty()) continue;  // it would scroll
             moveTo(out, r, c);

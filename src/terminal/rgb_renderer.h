@@ -2,7 +2,7 @@
 // 48;2), for terminals that show it: the bytes that bring the terminal from
 // what it showed to the grid, only the cells that changed, the colours
 // set only where they change. The terminal is taken to speak ECMA-48 as
-// every terminal with 24-bit colour does (CUP, CUF, SGR).
+// every terminal with 24-bit colour does (CUP, CUF, SGR, ECH).
 //
 // No curses here: the terminal host hands in what the terminal description
 // says and writes the bytes.
@@ -26,6 +26,9 @@ extern const Rgb kPcPalette[16];
 struct RgbTerminal {
     bool unicode = true;        // UTF-8: the code page 437 glyphs; else line drawing and ASCII
     bool lastCellSafe = true;   // the bottom-right cell can be written without a scroll (xenl)
+    // Erasing fills the cells with the current background (bce): a run of
+    // blanks is erased (ECH) rather than written out.
+    bool eraseFillsBackground = false;
     std::string wrapOff, wrapOn;                // rmam, smam
     std::string lineDrawingOn, lineDrawingOff;  // smacs, rmacs
     std::string lineDrawing;                    // acsc: VT100 letter, the terminal's character, ...
@@ -53,6 +56,7 @@ private:
     void moveTo(std::string& out, int row, int col);
     void setPen(std::string& out, const Cell& cell);
     void putCharacter(std::string& out, std::uint8_t code);
+    int blankRun(const Grid& grid, int row, int col, int cols) const;
 
     RgbTerminal terminal_;
     bool known_ = false;

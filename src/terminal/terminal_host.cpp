@@ -232,7 +232,9 @@ void TerminalHost::start() {
 
 // Asks the terminal what it is and waits a little for its answers; the
 // parameters of its secondary device attributes, when it gave them. Keys
-// typed meanwhile are kept for the key reader.
+// typed meanwhile are kept for the key reader, in order. The deadline holds
+// whatever comes: it is looked at before each character is taken, however
+// fast they come, and each character is scanned once, as it arrives.
 std::optional<std::string> TerminalHost::askTerminal() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
     auto left = [&] {
@@ -244,20 +246,30 @@ std::optional<std::string> TerminalHost::askTerminal() {
     if (write(1, kAttributesRequest.data(), kAttributesRequest.size()) !=
         static_cast<ssize_t>(kAttributesRequest.size()))
         return std::nullopt;
-    std::u32string received;
-    AttributeAnswers answers;
-    while (!answers.complete) {
+    AnswerScanner scanner;
+    while (!scanner.answers().complete && std::chrono::steady_clock::now() < deadline) {
         KeyItem item;
-        if (!readItemWithin(item, left())) break;
+        if (!readItem(item)) {
+            // Nothing read yet: the wait for more ends at the deadline.
+            pollfd in = {0, POLLIN, 0};
+            const int n = poll(&in, 1, left() + 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || (in.revents & (POLLHUP | POLLERR | POLLNVAL))) break;
+            continue;
+        }
         const char32_t c = static_cast<char32_t>(item.ch);
-        received += item.status == KEY_CODE_YES ? kKeyCodeMark + c : c;
-        answers = findAnswers(received);
+        scanner.add(item.status == KEY_CODE_YES ? kKeyCodeMark + c : c);
     }
-    if (!answers.complete) answers = findAnswers(received);
+    scanner.finish();
+    AttributeAnswers& answers = scanner.answers();
+    // Before anything the reader took and has not handed over yet.
+    std::vector<KeyItem> keys;
+    keys.reserve(answers.rest.size());
     for (char32_t c : answers.rest)
-        lookahead_.push_back(c >= kKeyCodeMark ? KeyItem{KEY_CODE_YES, static_cast<wint_t>(c - kKeyCodeMark)}
-                                               : KeyItem{OK, static_cast<wint_t>(c)});
-    return answers.secondary;
+        keys.push_back(c >= kKeyCodeMark ? KeyItem{KEY_CODE_YES, static_cast<wint_t>(c - kKeyCodeMark)}
+                                         : KeyItem{OK, static_cast<wint_t>(c)});
+    lookahead_.insert(lookahead_.begin(), keys.begin(), keys.end());
+    return std::move(answers.secondary);
 }
 
 TerminalFacts TerminalHost::gatherFacts(const std::optional<std::string>& answer) const {
@@ -274,6 +286,7 @@ TerminalFacts TerminalHost::gatherFacts(const std::optional<std::string>& answer
     f.rgbCapability = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || tigetnum("RGB") > 0 ||
                       !capability("RGB").empty();
     f.alternateScreenCapability = !capability("smcup").empty();
+    f.eraseCapability = tigetflag("bce") > 0;
     f.answered = answer ? kindFromAnswer(*answer) : TerminalKind::unknown;
     f.insideTmux = !text("TMUX").empty();
     f.insideScreen = !text("STY").empty();

@@ -61,6 +61,24 @@ TerminalLook decideLook(const TerminalFacts& f) {
     // whatever the setting.
     look.alternateScreen = f.alternateScreenCapability && kind != TerminalKind::screen;
     look.metaSendsEscape = kind == TerminalKind::xterm;
+    // The terminals known by their answer erase in the current background,
+    // but GNU screen (off unless its user turns it on) and tmux (whose
+    // description says it does not); any other has its description's word.
+    switch (f.answered) {
+        case TerminalKind::xterm:
+        case TerminalKind::kitty:
+        case TerminalKind::alacritty:
+        case TerminalKind::rxvt:
+            look.eraseFillsBackground = true;
+            break;
+        case TerminalKind::tmux:
+        case TerminalKind::screen:
+            look.eraseFillsBackground = false;
+            break;
+        case TerminalKind::unknown:
+            look.eraseFillsBackground = f.eraseCapability;
+            break;
+    }
     return look;
 }
 
@@ -104,30 +122,48 @@ TerminalKind kindFromAnswer(std::string_view parameters) {
     return TerminalKind::unknown;
 }
 
-AttributeAnswers findAnswers(std::u32string_view in) {
-    AttributeAnswers found;
-    std::size_t i = 0;
-    while (i < in.size()) {
-        // An answer: Esc [ > or Esc [ ?, digits and semicolons, c.
-        if (in[i] == 27 && i + 2 < in.size() && in[i + 1] == '[' && (in[i + 2] == '>' || in[i + 2] == '?')) {
-            std::size_t j = i + 3;
-            while (j < in.size() && ((in[j] >= '0' && in[j] <= '9') || in[j] == ';')) ++j;
-            if (j < in.size() && in[j] == 'c') {
-                if (in[i + 2] == '?') {
-                    found.complete = true;
-                } else {
-                    std::string params;
-                    for (std::size_t k = i + 3; k < j; ++k) params += static_cast<char>(in[k]);
-                    found.secondary = params;
-                }
-                i = j + 1;
-                continue;
-            }
-        }
-        found.rest += in[i];
-        ++i;
+// An answer: Esc [ > or Esc [ ?, digits and semicolons, c.
+void AnswerScanner::add(char32_t c) {
+    const std::size_t n = held_.size();
+    const bool fits = (n == 0 && c == 27) || (n == 1 && c == '[') || (n == 2 && (c == '>' || c == '?')) ||
+                      (n >= 3 && ((c >= '0' && c <= '9') || c == ';'));
+    if (fits) {
+        held_ += c;
+        if (held_.size() > kLongestAnswer) release();  // no terminal answers at such length
+        return;
     }
-    return found;
+    if (n >= 3 && c == 'c') {
+        if (held_[2] == '?') {
+            found_.complete = true;
+        } else {
+            std::string params;
+            for (std::size_t k = 3; k < n; ++k) params += static_cast<char>(held_[k]);
+            found_.secondary = std::move(params);
+        }
+        held_.clear();
+        return;
+    }
+    // Not an answer: what was held is keys, and this character may begin
+    // one (held_ holds no Esc but its first).
+    release();
+    if (c == 27)
+        held_ += c;
+    else
+        found_.rest += c;
+}
+
+void AnswerScanner::release() {
+    found_.rest += held_;
+    held_.clear();
+}
+
+void AnswerScanner::finish() { release(); }
+
+AttributeAnswers findAnswers(std::u32string_view in) {
+    AnswerScanner scanner;
+    for (char32_t c : in) scanner.add(c);
+    scanner.finish();
+    return std::move(scanner.answers());
 }
 
 }  // namespace ashcomb

@@ -1,6 +1,7 @@
 // How the screen is made to look as the PC showed it on the terminal at
 // hand: who blinks the blinking cells, which colours are drawn, whether the
-// full screen runs on the alternate screen, and how Alt is asked for. The
+// full screen runs on the alternate screen, how Alt is asked for, and
+// whether a run of blanks may be erased in the current background. The
 // decisions come from what the terminal says of itself (TERM, COLORTERM,
 // its description, its answer to the secondary device attributes request
 // and the variables a terminal program sets), and the user can force the
@@ -9,6 +10,7 @@
 // No curses here: the terminal host gathers the facts, this decides.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,7 @@ struct TerminalFacts {
     bool blinkCapability = false;    // the description can blink (terminfo blink)
     bool rgbCapability = false;      // the description says 24-bit colour (RGB or Tc)
     bool alternateScreenCapability = false;  // the description has smcup
+    bool eraseCapability = false;    // the description says an erase fills with the background (bce)
     TerminalKind answered = TerminalKind::unknown;  // from the terminal's own answer
     bool insideTmux = false;         // TMUX is set
     bool insideScreen = false;       // STY is set
@@ -50,6 +53,9 @@ struct TerminalLook {
     bool pcColours = false;        // the PC's exact colours, in 24-bit colour
     bool alternateScreen = false;  // the full screen runs on the alternate screen
     bool metaSendsEscape = false;  // ask for Alt as an Esc prefix (xterm's mode 1036)
+    // An erase fills the cells with the current background colour (bce),
+    // so the 24-bit drawing may erase a run of blanks.
+    bool eraseFillsBackground = false;
 };
 
 // Which terminal it is, from its answer and then from TERM and the
@@ -78,6 +84,30 @@ struct AttributeAnswers {
     std::optional<std::string> secondary;   // the parameters of the secondary answer
     std::u32string rest;
 };
+
+// Longer than any terminal's answer ("Esc [ > 1;4000;26 c" and the like):
+// a longer run of parameters is no answer, and its characters are keys.
+inline constexpr std::size_t kLongestAnswer = 64;
+
+// Picks the answers out of what the terminal sends, one character at a
+// time as it arrives: each character costs the same however much came
+// before it, and at most kLongestAnswer characters are held back while
+// they may still be an answer.
+class AnswerScanner {
+public:
+    void add(char32_t c);
+    // Nothing more will be read: a beginning held back is keys after all.
+    void finish();
+    const AttributeAnswers& answers() const { return found_; }
+    AttributeAnswers& answers() { return found_; }
+
+private:
+    void release();
+
+    AttributeAnswers found_;
+    std::u32string held_;  // Esc, [, > or ?, then parameters: perhaps an answer
+};
+
 AttributeAnswers findAnswers(std::u32string_view received);
 
 }  // namespace ashcomb

@@ -70,6 +70,7 @@ void TerminalScreen::setUp(const TerminalLook& look, bool unicode) {
         RgbTerminal t;
         t.unicode = unicode;
         t.lastCellSafe = tigetflag("xenl") > 0 || tigetflag("am") <= 0;
+        t.eraseFillsBackground = look.eraseFillsBackground;
         t.wrapOff = capability("rmam");
         t.wrapOn = capability("smam");
         t.lineDrawingOn = capability("smacs");
@@ -204,11 +205,13 @@ int TerminalScreen::blinkTimeout() const {
 }
 
 void TerminalScreen::finish() {
-    // The renderer set colours and moved the cursor behind curses' back:
-    // the colours are reset, and curses is told where the cursor is.
+    // The renderer set colours behind curses' back: they are reset. The
+    // cursor is left alone: curses moves it to the bottom row's start from
+    // wherever it is (an absolute move) before it leaves the alternate
+    // screen, and nothing moves it after, so that the exit text continues
+    // where the shell's command line left the normal screen.
     if (!rgb_) return;
     writeAll(capability("sgr0"));
-    mvcur(-1, -1, LINES - 1, 0);
 }
 
 }  // namespace ashcomb

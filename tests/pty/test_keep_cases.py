@@ -7,6 +7,7 @@ leaves the character both as a rescue sheet and kept; --continue goes
 straight on and --list-kept lists."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -148,7 +149,10 @@ class KeptCases(unittest.TestCase):
         t.wait_for(kw.PLAY_ON)
         text = t.screen.text().replace("\n", "")
         self.assertIn("Characters cannot be kept in this run:", text)
-        self.assertIn("the folder %s cannot be opened (Permission denied)." % folder, text)
+        # The note is wrapped at the screen's width wherever the folder's
+        # name puts a blank: compared without white space.
+        self.assertIn(re.sub(r"\s+", "", "the folder %s cannot be opened (Permission denied)." % folder),
+                      re.sub(r"\s+", "", text))
         self.assertNotIn("(Enter) = Accept Current Ratings", text, "told before the full screen")
         t.send("\x1b")
         self.assertEqual(t.wait_exit(), 1)

@@ -56,6 +56,7 @@ WITH_ESC = [("\x1b.", (52, 1)), ("\x1b;", (39, 1)), ("\x1b-", (130, 1)), ("\x1b/
             ("\x1b[<0;" + "9" * 40 + ";" + "7" * 40 + "M", None),
             ("\x1b]0;a window title 123\x07", None), ("\x1b]11;rgb:0000/0000/0000\x1b\\", None),
             ("\x1bP1$r0;1m\x1b\\", None), ("\x1b_Gi=31;OK\x1b\\", None), ("\x1b^a note 12\x1b\\", None),
+            ("\x1bXsos text 12\x1b\\", None), ("\u0098sos 12\u009c", None),
             # The C1 characters for CSI and OSC, as UTF-8 sends them.
             ("\u009b1;5A", (141, 1)), ("\u009b" + "1;" * 30 + "1A", None), ("\u009d0;title 12\u009c", None),
             ("\x1b\x1b[A", (152, 1)), ("\x1b[1;5A", (141, 1)), ("\x1b[3;3~", (163, 1))]
@@ -157,6 +158,16 @@ class Keys(unittest.TestCase):
         self.assertLess(time.monotonic() - start, 0.5)
         # A letter typed after it is a key of its own, not Alt with the letter.
         d.expect((ord("q"), 0), lambda: d.t.send("q"))
+        d.finish(self)
+
+    def test_can_ends_a_control_string_and_the_next_key_is_kept(self):
+        # As a terminal abandons the string there; the keys after come in
+        # order. (SUB is Ctrl-Z, which the terminal's line discipline takes
+        # for a suspend: the decoder's own tests have it.)
+        d = KeyDemo("xterm-256color")
+        d.t.send(b"\x1b]0;title\x18a\x1bP1$r\x18b\x1bXsos\x18c\x1b_G\x18\x1b[A\xc2\x98x\x18d")
+        d.t.wait_for("Keys 5 Last 100 0 ")
+        self.assertEqual(d.t.row_text(21).split()[:5], ["100/0", "72/1", "99/0", "98/0", "97/0"])
         d.finish(self)
 
     def test_keys_typed_at_once_come_in_order(self):

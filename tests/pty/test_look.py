@@ -5,6 +5,7 @@ behind where there is no alternate screen, and Alt asked for as an Esc
 prefix from xterm, set back on the way out."""
 
 import os
+import re
 import shutil
 import signal
 import sys
@@ -192,6 +193,16 @@ class PcColours(unittest.TestCase):
                 self.assertEqual((t.cell(11, 7).fg, t.cell(11, 7).rgb_fg), (6, None))
                 self.assertNotIn(b"38;2;", t.raw)
 
+    def test_blanks_erased_only_where_the_erase_fills_the_background(self):
+        # xterm's description has bce: runs of blanks are erased (ECH) in
+        # the PC's colours; tmux's has not: every blank is written out.
+        for term, env, erases in (("xterm-256color", {"COLORTERM": "truecolor"}, True),
+                                  ("tmux-256color", {"ASHCOMB_COLOURS": "pc"}, False)):
+            with self.subTest(term=term):
+                t = demo(self, term=term, env=env)
+                self.check_rgb(t)
+                self.assertEqual(re.search(rb"\x1b\[\d*X", bytes(t.raw)) is not None, erases)
+
     def test_line_drawing_without_unicode(self):
         t = demo(self, lang="C", env={"COLORTERM": "truecolor"})
         self.assertTrue(all(b < 0x80 for b in t.raw), "only ASCII bytes are written")
@@ -260,6 +271,64 @@ class NoAlternateScreen(unittest.TestCase):
         self.assertEqual(t.wait_exit(), 128 + signal.SIGTERM)
         h.usable_terminal_checks(self, t)
         self.assertTrue(all(t.cell(r, c).default_bg for r in range(1, 25) for c in range(1, 81)))
+
+
+class ExitOnTheNormalScreen(unittest.TestCase):
+    """After the alternate screen is left, the exit text continues below the
+    shell's command line in every colour mode: the same bytes follow the
+    alternate screen's end in 16 and in 24-bit colour."""
+
+    def setUp(self):
+        self.dir = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+        self.addCleanup(shutil.rmtree, self.dir, True)
+
+    def after_exit(self, env):
+        t = h.Term([h.PROGRAM], cwd=self.dir, env=env)
+        self.addCleanup(t.close)
+        t.stream.feed(b"$ cd games\r\n$ ashcomb\r\n")  # what the shell showed before
+        t.wait_for("Basic Statistics")
+        t.send("\x1b")
+        self.assertEqual(t.wait_exit(), 0)
+        h.usable_terminal_checks(self, t)
+        raw = bytes(t.raw)
+        return t, raw[raw.rindex(b"\x1b[?1049l"):]
+
+    def test_the_exit_text_follows_the_command_line(self):
+        t16, after16 = self.after_exit({})
+        for env in ({"COLORTERM": "truecolor"}, {"ASHCOMB_COLOURS": "pc"}):
+            with self.subTest(env=env):
+                t24, after24 = self.after_exit(env)
+                self.assertIn(b"38;2;", t24.raw)
+                self.assertEqual(after24, after16)
+                rows = [t24.row_text(r).rstrip() for r in range(1, 25)]
+                self.assertEqual(rows[:2], ["$ cd games", "$ ashcomb"])
+                self.assertEqual(rows, [t16.row_text(r).rstrip() for r in range(1, 25)])
+                self.assertTrue(any("For Assistance and/or Snide Remarks:" in row for row in rows[2:12]), rows)
+
+
+class FirstScreenBytes(unittest.TestCase):
+    def test_24_bit_colour_costs_little_more_than_16(self):
+        # The first screen and a full redraw, in the PC's colours and in the
+        # terminal's.
+        d = h.data_dir(skills=h.TINY_SKILLS, careers=h.TINY_CAREERS)
+        self.addCleanup(shutil.rmtree, d, True)
+        sizes = {}
+        for name, env in (("16", {}), ("24-bit", {"COLORTERM": "truecolor"})):
+            t = h.Term([h.PROGRAM], cwd=d, env=env)
+            self.addCleanup(t.close)
+            t.wait_for("Basic Statistics")
+            t.pump(0.3)
+            sizes[name] = len(t.raw)
+            # A larger window: the whole screen drawn anew.
+            t.resize(25, 80)
+            t.pump(0.3)
+            sizes[name + " redrawn"] = len(t.raw) - sizes[name]
+            self.assertIn("Basic Statistics", t.screen.text())
+            t.send("\x1b")
+            self.assertEqual(t.wait_exit(), 0)
+        self.assertLessEqual(sizes["24-bit"], 1.5 * sizes["16"] + 400, sizes)
+        self.assertGreater(sizes["16 redrawn"], 500, sizes)
+        self.assertLessEqual(sizes["24-bit redrawn"], 1.5 * sizes["16 redrawn"] + 400, sizes)
 
 
 class AltAsEscPrefix(unittest.TestCase):

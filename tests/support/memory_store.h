@@ -19,7 +19,7 @@ public:
     std::vector<KeptEntry> entries() override {
         std::vector<KeptEntry> list;
         for (const auto& [id, bytes] : records) {
-            KeptEntry e{id, bytes, "", inUse.count(id) > 0};
+            KeptEntry e{id, bytes, "", inUse.count(id) > 0, ""};
             if (auto r = refused.find(id); r != refused.end()) {
                 e.bytes.clear();
                 e.refusal = r->second;
