@@ -1,6 +1,7 @@
 """The page for everyone, in headless Chromium: the accessibility tree holds
-the screen's 25 rows as text (blinking text marked) and a polite live region
-with only the rows a key changed; the focus is always visible; reduced
+the screen's 25 rows as text (blinking text marked and said, the ratings with
+their columns' names) and a polite live region with only the rows a key
+changed (tests/web/test_reading.py follows every announcement); the focus is always visible; reduced
 motion stops the blinking and keeps the text shown; at 200 % zoom nothing
 scrolls sideways; and axe-core (WCAG 2.2 A and AA, best practice) finds no
 violation on the page's screens and the offer of a kept character."""
@@ -24,6 +25,22 @@ def row_text(row):
     run together as in any text."""
     text = "".join(" " if "\u2500" <= cell[0] <= "\u259f" else cell[0] for cell in row[1:])
     return " ".join(text.split())
+
+
+def rating_reading(grid, r, names):
+    """A row of ratings as the page reads it: with its columns' names, the
+    arrow before it said as "selected"."""
+    text = row_text(grid[r])
+    values = text.replace("\u2192", "").split()
+    said = values[0] + "".join(", %s %s" % (name, v) for name, v in zip(names, values[1:]))
+    return said + (" (selected)" if "\u2192" in text else "")
+
+
+def attribute_rows(grid):
+    """The attribute screen's 25 rows as read: the ratings (rows 10 to 14)
+    with the columns' names."""
+    return [rating_reading(grid, r, ["Current Rating", "Original Rating"]) if 10 <= r <= 14 else row_text(grid[r])
+            for r in range(1, 26)]
 
 
 class Tree:
@@ -80,9 +97,12 @@ class Access(w.PageTest):
         return [tree.text(item) for item in items]
 
     def news(self, tree):
+        """The live region's lines: it holds one announcement."""
         region = tree.find(lambda n: tree.prop(n, "live") == "polite" and tree.value(n, "role") == "generic")
         self.assertEqual(len(region), 1)
-        return [tree.text(line) for line in tree.children(region[0])]
+        inside = tree.children(region[0])
+        self.assertEqual(len(inside), 1)
+        return "\n".join(tree.value(t, "name") for t in tree.below(inside[0], "StaticText")).split("\n")
 
     def test_the_tree_holds_the_rows_and_reads_out_what_changed(self):
         b = self.browser
@@ -93,18 +113,20 @@ class Access(w.PageTest):
         self.assertTrue(tree.prop(screen, "focused"))
         self.assertEqual(tree.find(lambda n: tree.value(n, "role") == "heading" and tree.prop(n, "level") == 1)[0]
                          ["name"]["value"], "Ashcomb Character Generator v1.1")
-        self.assertEqual(self.rows(tree), [row_text(first[r]) for r in range(1, 26)])
-        self.assertIn("\u2192 STR 66 66", self.rows(tree))  # the pointer on its row
-        # a new screen is read out whole, but not its blank rows
-        self.assertEqual(self.news(tree), [row_text(first[r]) for r in range(1, 26) if row_text(first[r])])
+        self.assertEqual(self.rows(tree), attribute_rows(first))
+        # the pointer on its row
+        self.assertIn("STR, Current Rating 66, Original Rating 66 (selected)", self.rows(tree))
+        # a new screen is read out whole, but not its blank rows (after how
+        # to let keys through, the first time)
+        self.assertEqual(self.news(tree)[1:], [said for said in attribute_rows(first) if said])
         # one key: only the rows it changed
         b.send(*w.page_keys(["right"]))
         after = w.replay(["right"], w.example_folder(self))
-        changed = [row_text(after[r]) for r in range(1, 26) if row_text(after[r]) != row_text(first[r])]
+        changed = [now for now, was in zip(attribute_rows(after), attribute_rows(first)) if now != was]
         self.assertTrue(0 < len(changed) < 5, changed)
         tree = Tree(b)
         self.assertEqual(self.news(tree), changed)
-        self.assertEqual(self.rows(tree), [row_text(after[r]) for r in range(1, 26)])
+        self.assertEqual(self.rows(tree), attribute_rows(after))
         # blinking text is marked in the rows and in what is read out
         b.send(*w.page_keys(UNMET))
         grid = w.replay(["right"] + UNMET, w.example_folder(self))
@@ -114,9 +136,10 @@ class Access(w.PageTest):
         tree = Tree(b)
         marks = [tree.text(m) for m in tree.below(tree.one("list", "Screen rows"), "mark")]
         self.assertEqual(marks, blinking)
-        news = [tree.text(m) for m in tree.below(tree.find(lambda n: tree.prop(n, "live") == "polite" and
-                                                           tree.value(n, "role") == "generic")[0], "mark")]
-        self.assertEqual(news, blinking)
+        # and said in words, in the rows and in what is read out
+        self.assertEqual([text + " (blinking)" for text in blinking],
+                         [row for row in self.rows(tree) if row.endswith("(blinking)")])
+        self.assertIn(blinking[0] + " (blinking)", self.news(tree))
 
     def test_the_focus_is_always_visible(self):
         b = self.browser

@@ -50,6 +50,7 @@ const PageKeyboard = {
   // typing field.
   deliver(press) {
     this.clearAnswers();
+    this.notePress();
     this.presses.push(press);
     if (this.presses.length > 400) this.presses.splice(0, 200);
     this.startAudio();
