@@ -39,25 +39,58 @@ TEST(CommandLine, Parsing) {
         std::vector<std::string> args;
         CommandAction action;
         const char* complaint;
+        const char* folder = "";
     } cases[] = {
         {{}, CommandAction::runInteractive, ""},
         {{"--help"}, CommandAction::printHelp, ""},
         {{"-h"}, CommandAction::printHelp, ""},
+        {{"--h"}, CommandAction::printHelp, ""},
         {{"--version"}, CommandAction::printVersion, ""},
+        {{"-V"}, CommandAction::printVersion, ""},
+        {{"--vers"}, CommandAction::printVersion, ""},
         {{"--check"}, CommandAction::checkData, ""},
-        {{"--check", "data"}, CommandAction::checkData, ""},
+        {{"--che"}, CommandAction::checkData, ""},
         {{"--continue"}, CommandAction::continueKept, ""},
+        {{"--co"}, CommandAction::continueKept, ""},
         {{"--list-kept"}, CommandAction::listKept, ""},
-        {{"--chek"}, CommandAction::usageError, "unknown option '--chek'"},
-        {{"skills.dat"}, CommandAction::usageError, "unexpected argument 'skills.dat'"},
-        {{"-"}, CommandAction::usageError, "unexpected argument '-'"},
-        {{""}, CommandAction::usageError, "unexpected argument ''"},
-        {{"--check", "--help"}, CommandAction::usageError, "takes at most one option"},
+        {{"--l"}, CommandAction::listKept, ""},
+        // --help wins over anything, --version over any other option.
+        {{"--check", "--help"}, CommandAction::printHelp, ""},
+        {{"--bogus", "-h"}, CommandAction::printHelp, ""},
+        {{"extra", "--help"}, CommandAction::printHelp, ""},
+        {{"-Vh"}, CommandAction::printHelp, ""},
+        {{"--list-kept", "--version"}, CommandAction::printVersion, ""},
+        {{"--version", "extra"}, CommandAction::printVersion, ""},
+        // --check takes one folder, before or after it, or after "--".
+        {{"--check", "data"}, CommandAction::checkData, "", "data"},
+        {{"data", "--check"}, CommandAction::checkData, "", "data"},
+        {{"--check", "--", "--help"}, CommandAction::checkData, "", "--help"},
+        {{"--check", "-"}, CommandAction::checkData, "", "-"},
+        {{"--check", "--check"}, CommandAction::checkData, ""},
+        {{"--"}, CommandAction::runInteractive, ""},
+        {{"--chek"}, CommandAction::usageError, "unrecognized option '--chek'"},
+        {{"--c"}, CommandAction::usageError, "option '--c' is ambiguous; possibilities: '--continue' '--check'"},
+        {{"--check=x"}, CommandAction::usageError, "option '--check' doesn't allow an argument"},
+        {{"--he=x"}, CommandAction::usageError, "option '--help' doesn't allow an argument"},
+        {{"-x"}, CommandAction::usageError, "invalid option -- 'x'"},
+        {{"-Vx"}, CommandAction::usageError, "invalid option -- 'x'"},
+        {{"skills.dat"}, CommandAction::usageError, "extra operand 'skills.dat'"},
+        {{"-"}, CommandAction::usageError, "extra operand '-'"},
+        {{""}, CommandAction::usageError, "extra operand ''"},
+        {{"--", "--help"}, CommandAction::usageError, "extra operand '--help'"},
+        {{"--check", "a", "b"}, CommandAction::usageError, "extra operand 'b'"},
+        {{"--continue", "a"}, CommandAction::usageError, "extra operand 'a'"},
+        {{"--check", ""}, CommandAction::usageError, "the folder's name is empty"},
+        {{"--check", "--list-kept"},
+         CommandAction::usageError,
+         "options '--check' and '--list-kept' cannot be used together"},
+        {{"--bogus", "--check=x"}, CommandAction::usageError, "unrecognized option '--bogus'"},
     };
     for (const Case& c : cases) {
         CommandLine cl = parseCommandLine(c.args);
         EXPECT_EQ(cl.action, c.action) << testing::PrintToString(c.args);
         EXPECT_EQ(cl.complaint, c.complaint) << testing::PrintToString(c.args);
+        EXPECT_EQ(cl.checkFolder, c.folder) << testing::PrintToString(c.args);
     }
 }
 
@@ -74,26 +107,34 @@ TEST(CommandLine, HelpGoesToStandardOutputWithStatus0) {
     EXPECT_EQ(r.out, usageText());
     EXPECT_EQ(r.err, "");
     for (const char* part :
-         {"Usage: ashcomb [--continue | --list-kept | --check [FOLDER] | --help | --version]", "skills.dat and careers.dat from the current directory",
-          "--check", "--version", "0 clean (warnings aside), 1 problems found", "2 the program would stop on a file"})
+         {"Usage: ashcomb [OPTION]\n   or: ashcomb --check [FOLDER]\n",
+          "skills.dat and careers.dat from the current directory", "  -h, --help ", "  -V, --version ",
+          "-- ends the\noptions", "  2      a usage error",
+          "  4      standard output could not be written (--check, --list-kept,\n         --help, --version)\n"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 
-TEST(CommandLine, VersionNamesTheProgramAndTheBuild) {
+TEST(CommandLine, VersionInTheGnuForm) {
     Outcome r = run({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.rfind("Ashcomb Character Generator v1.1 (build ", 0), 0u) << r.out;
-    EXPECT_EQ(r.out.back(), '\n');
-    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line";
-    EXPECT_GT(r.out.size(), std::string("Ashcomb Character Generator v1.1 (build )\n").size());
+    std::istringstream lines(r.out);
+    std::vector<std::string> got;
+    for (std::string line; std::getline(lines, line);) got.push_back(line);
+    ASSERT_EQ(got.size(), 6u) << r.out;
+    EXPECT_EQ(got[0], "ashcomb (Ashcomb Character Generator) 1.1.0");
+    EXPECT_EQ(got[1].rfind("Ashcomb Character Generator v1.1, build 1.1.0", 0), 0u) << got[1];
+    EXPECT_EQ(got[2], "Copyright (C) 2026-2027 the Ashcomb Character Generator developers.");
+    EXPECT_EQ(got[3], "License MIT: <https://opensource.org/license/mit>.");
+    EXPECT_EQ(got[4], "This is free software: you are free to change and redistribute it.");
+    EXPECT_EQ(got[5], "There is NO WARRANTY, to the extent permitted by law.");
 }
 
-TEST(CommandLine, AnyOtherArgumentIsAUsageErrorOnStandardError) {
-    Outcome r = run({"--bogus"});
+TEST(CommandLine, AWrongOptionGivesTwoLinesOnStandardError) {
+    Outcome r = run({"--bogus\x1b[2J"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "ashcomb: unknown option '--bogus'\n\n" + usageText());
+    EXPECT_EQ(r.err, "ashcomb: unrecognized option '--bogus\\x1b[2J'\nTry 'ashcomb --help' for more information.\n");
 }
 
 TEST(CommandLine, CheckOnCleanFilesEndsWith0) {

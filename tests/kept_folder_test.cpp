@@ -159,7 +159,7 @@ TEST(KeptFolder, AFolderThatIsALinkOrNotTheUsersAloneIsRefused) {
     const Case cases[] = {
         {"a link", [](const fs::path& p) { fs::create_directories(p.parent_path() / "real"); fs::create_directory_symlink("real", p); },
          "the folder %s is a symbolic link"},
-        {"another user's", [](const fs::path& p) { fs::create_directories(p); chown(p.c_str(), kNobody, kNobody); },
+        {"another user's", [](const fs::path& p) { fs::create_directories(p); EXPECT_EQ(chown(p.c_str(), kNobody, kNobody), 0); },
          "the folder %s belongs to another user"},
         {"writable by others", [](const fs::path& p) { fs::create_directories(p); chmod(p.c_str(), 0777); },
          "others can write in the folder %s"},
@@ -247,7 +247,7 @@ TEST(KeptFolder, RecordsFollowTheFolderCheckedNotItsName) {
     const fs::path checked = f.dir.path() / "moved";
     fs::rename(f.folder.parent_path(), checked);  // the swap, between the check and the first record
     fs::create_directories(f.folder);
-    chown(f.folder.c_str(), kNobody, kNobody);
+    EXPECT_EQ(chown(f.folder.c_str(), kNobody, kNobody), 0);
     chmod(f.folder.c_str(), 0777);
     store.keep(f.record);
     store.keep(f.record + "");
@@ -270,8 +270,8 @@ TEST(KeptFolder, AFolderThatCannotBeWrittenIsToldAtOnce) {
     FolderFixture f;
     chmod(f.dir.path().c_str(), 0755);  // for nobody to reach
     fs::create_directories(f.folder);
-    chown(f.folder.parent_path().c_str(), kNobody, kNobody);
-    chown(f.folder.c_str(), kNobody, kNobody);
+    EXPECT_EQ(chown(f.folder.parent_path().c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(chown(f.folder.c_str(), kNobody, kNobody), 0);
     chmod(f.folder.c_str(), 0500);
     EXPECT_EQ(asNobody([&] { return KeptFolder(f.folder.string()).problem(); }),
               "the folder " + f.folder.string() + " cannot be written (Permission denied)");
@@ -336,7 +336,7 @@ TEST(KeptFolder, FilesThatAreLinksOrNotTheUsersAloneAreRefusedUnread) {
     std::ofstream(f.dir.path() / "elsewhere") << f.record;
     fs::create_symlink(f.dir.path() / "elsewhere", f.folder / (base + "Ln.kept"));
     f.write(base + "Ot.kept", f.record);
-    chown((f.folder / (base + "Ot.kept")).c_str(), kNobody, kNobody);
+    EXPECT_EQ(chown((f.folder / (base + "Ot.kept")).c_str(), kNobody, kNobody), 0);
     f.write(base + "Wr.kept", f.record, 0622);
     f.write(base + "Big.kept", std::string(kMaxKeptRecordBytes + 1, 'x'));  // not an entry's name
     f.write(base + "Bg.kept", std::string(kMaxKeptRecordBytes + 1, 'x'));

@@ -208,8 +208,11 @@ DurableFile DurableFile::holdPlace(const std::string& name, FilePlace place, con
         // ACL given to the new file also sets its group bits: they are
         // looked at again after the attributes.)
         int fd = fileno(file.file_.get());
-        (void)fchown(fd, st.st_uid, st.st_gid);
-        (void)fchmod(fd, st.st_mode & 07777);
+        // Whether they took is looked at below (hasOwnerAndMode).
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+        }
+        if (fchmod(fd, st.st_mode & 07777) != 0) {
+        }
         bool standsIn = st.st_nlink == 1 && hasOwnerAndMode(fd, st) && copyAttributes(file.heldName(), fd) &&
                         hasOwnerAndMode(fd, st);
         if (!standsIn) file.way_ = Way::rewriteInPlace;

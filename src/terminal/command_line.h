@@ -1,7 +1,10 @@
-// The command line: no argument runs the generator, --continue runs it going
-// straight on with the newest character kept in this folder; --list-kept,
-// --check, --help and --version answer and end; anything else is a usage
-// error.
+// The command line, parsed as GNU programs parse theirs (getopt_long): no
+// option runs the generator, --continue runs it going straight on with the
+// newest character kept in this folder; --list-kept, --check [FOLDER],
+// --help and --version answer and end. Long options may be shortened to any
+// unique prefix, -h is --help and -V --version, and "--" ends the options.
+// --help wins over anything else on the line, --version over any other
+// option; anything else wrong is a usage error.
 #pragma once
 
 #include <optional>
@@ -20,13 +23,19 @@ struct CommandLine {
 };
 
 constexpr int kUsageExitStatus = 2;
+// An option's answer could not be written to standard output (a full disk,
+// a closed pipe): the status, whatever the answer's own would have been.
+constexpr int kOutputFailureStatus = 4;
 
 // The arguments after the program's name.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 std::string usageText();
-// "Ashcomb Character Generator v1.1" and the build's version.
+// The program's name and version, the build, the copyright, the licence and
+// the absence of warranty, as GNU programs give them.
 std::string versionText();
+// The two lines of a usage error: the complaint and the pointer to --help.
+std::string usageErrorText(const std::string& complaint);
 
 // Where the example data is installed, for the advice on a missing data
 // file; empty when it is not found.
@@ -47,5 +56,9 @@ int listKeptCharacters(std::ostream& out);
 // (*parsed then says how).
 std::optional<int> handleCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err,
                                      CommandLine* parsed = nullptr);
+
+// Flushes and closes standard output after an option's answer: the line for
+// standard error when that fails (the cause included), else nullopt.
+std::optional<std::string> closeStandardOutput();
 
 }  // namespace ashcomb

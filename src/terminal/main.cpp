@@ -1,8 +1,9 @@
 // The program on the terminal. Exit statuses: 0 after the exit screen, 1
 // after a fatal file error or when --continue finds nothing to continue, 2
-// when not started from a terminal, 3 when the terminal went away, 128 + n
-// after termination signal n (130 for Ctrl-C). --help, --version, --check
-// and --list-kept print and end without the terminal.
+// when not started from a terminal or on a usage error, 3 when the terminal
+// went away, 128 + n after termination signal n (130 for Ctrl-C). --help,
+// --version, --check and --list-kept print and end without the terminal, 4
+// when what they printed could not be written.
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -15,7 +16,13 @@
 
 int main(int argc, char** argv) {
     ashcomb::CommandLine command;
-    if (auto status = ashcomb::handleCommandLine(argc, argv, std::cout, std::cerr, &command)) return *status;
+    if (auto status = ashcomb::handleCommandLine(argc, argv, std::cout, std::cerr, &command)) {
+        if (auto failure = ashcomb::closeStandardOutput()) {
+            std::fputs(failure->c_str(), stderr);
+            return ashcomb::kOutputFailureStatus;
+        }
+        return *status;
+    }
     if (auto missing = ashcomb::terminalMissing()) {
         std::fprintf(stderr, "ashcomb: %s\n", missing->c_str());
         return ashcomb::kNoTerminalStatus;
