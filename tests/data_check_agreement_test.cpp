@@ -14,10 +14,7 @@ namespace {
 
 using test::TempDir;
 
-std::string readExample(const char* name) {
-    std::ifstream in(test::examplesDir() / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readExample;
 
 std::string describe(const FileCheck& fc) {
     std::string s;

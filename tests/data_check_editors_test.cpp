@@ -15,10 +15,7 @@ namespace {
 
 using test::TempDir;
 
-std::string readExample(const char* name) {
-    std::ifstream in(test::examplesDir() / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readExample;
 
 std::string replaced(std::string text, const std::string& from, const std::string& to, bool all = true) {
     size_t at = text.find(from);

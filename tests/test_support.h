@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -82,6 +83,12 @@ inline std::filesystem::path sourceDir() {
 // The example data of the source tree; empty when the tree is unknown.
 inline std::filesystem::path examplesDir() {
     return sourceDir().empty() ? std::filesystem::path() : sourceDir() / "examples";
+}
+
+// The bytes of an example data file; empty when the tree is unknown.
+inline std::string readExample(const char* name) {
+    std::ifstream in(examplesDir() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Copies the example data into a test's folder; false when there is none.

@@ -29,10 +29,6 @@ document.addEventListener("pointerdown", e => window.inputSeen.pointers.push(e.p
 KEY_NAMES = (["F%d" % n for n in range(1, 11)] + [str(n) for n in range(1, 10)] + ["0"] +
              ["Esc", "Tab", "Home", "End", "Backspace", "PgUp", "PgDn", "Left", "Up", "Down", "Right", "Enter"])
 
-# grid_replay's names for the keys on the page
-BUTTON = {"enter": "Enter", "esc": "Escape", "up": "ArrowUp", "down": "ArrowDown", "left": "ArrowLeft",
-          "right": "ArrowRight"}
-
 CLICK = [10000, 0.1 / 18.2]
 
 
@@ -57,27 +53,9 @@ class Touch(w.PageTest):
         b.open(self.server.url("?seconds=%d" % w.SECONDS))
         self.addCleanup(self.check_console)
 
-    def settle(self):
-        b = self.browser
-        b.wait(lambda: b.js("return Ashcomb.queue.length === 0 && "
-                            "['waiting', 'ended'].includes(document.body.dataset.state)"), 10, "the program to wait")
-
     def press(self, keys):
-        """The keys by touch alone: a named key or a digit is a tap on its
-        button, other text is typed into the typing field."""
-        b = self.browser
-        for key in keys:
-            if key in BUTTON:
-                b.tap('#touch-keys button[data-key="%s"]' % BUTTON[key])
-            elif key[5:].isdigit():
-                for digit in key[5:]:
-                    b.tap('#touch-keys button[data-key="%s"]' % digit)
-                    self.settle()
-            else:
-                if b.js("return document.activeElement.id") != "typing":
-                    b.tap("#typing")
-                b.d.execute_cdp_cmd("Input.insertText", {"text": key[5:]})
-            self.settle()
+        """The keys by touch alone."""
+        self.press_by_touch(keys)
 
     def assertNoZoomNorSideways(self):
         view = self.browser.js("""return [visualViewport.scale, scrollX,

@@ -23,10 +23,6 @@ AXE = os.environ.get("ASHCOMB_AXE", os.path.join(w.SOURCE_DIR, "build-web", "tes
 
 SIZES = {"desktop": None, "portrait": (390, 844), "landscape": (844, 390)}
 
-# The touch keys' names for grid_replay's
-BUTTON = {"enter": "Enter", "esc": "Escape", "up": "ArrowUp", "down": "ArrowDown", "left": "ArrowLeft",
-          "right": "ArrowRight"}
-
 TO_THE_SKILLS = ["enter", "text:y", "text:x", "text:2", "text:x"]
 ON_THE_SKILLS = TO_THE_SKILLS + ["text:M", "text:2", "enter", "down"]
 TO_THE_SHEET = ["enter", "enter", "text:Y", "text:Ad\u00e8 Quill", "enter", "text:./ada.txt", "enter"]
@@ -67,11 +63,6 @@ class Visits(w.PageTest):
             b.d.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
             b.d.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
 
-    def settle(self):
-        b = self.browser
-        b.wait(lambda: b.js("return Ashcomb.queue.length === 0 && "
-                            "['waiting', 'ended'].includes(document.body.dataset.state)"), 10, "the program to wait")
-
     def press(self, keys):
         """grid_replay's keys: from the keyboard on the desktop; on a phone a
         tap on a key's button, text typed into the typing field."""
@@ -86,18 +77,7 @@ class Visits(w.PageTest):
                 else:
                     b.send(*w.page_keys([key]))
             return
-        for key in keys:
-            if key in BUTTON:
-                b.tap('#touch-keys button[data-key="%s"]' % BUTTON[key])
-            elif key[5:].isdigit():
-                for digit in key[5:]:
-                    b.tap('#touch-keys button[data-key="%s"]' % digit)
-                    self.settle()
-            else:
-                if b.js("return document.activeElement.id") != "typing":
-                    b.tap("#typing")
-                b.d.execute_cdp_cmd("Input.insertText", {"text": key[5:]})
-            self.settle()
+        self.press_by_touch(keys)
 
     def click(self, selector):
         """The page's own button: clicked on the desktop, tapped on a phone."""

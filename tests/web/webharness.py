@@ -333,6 +333,11 @@ def screen_text(b):
     return b.js("return [...document.querySelectorAll('#screen .row')].map(r => r.textContent).join('\\n')")
 
 
+# grid_replay's names for the page's touch keys
+TOUCH_BUTTON = {"enter": "Enter", "esc": "Escape", "up": "ArrowUp", "down": "ArrowDown", "left": "ArrowLeft",
+                "right": "ArrowRight"}
+
+
 class PageTest(unittest.TestCase):
     """A served site and a browser for each test class."""
 
@@ -348,6 +353,29 @@ class PageTest(unittest.TestCase):
 
     def check_console(self):
         self.assertEqual(self.browser.errors(), [], "errors in the browser's console")
+
+    def settle(self):
+        """Waits until the program has taken every key and waits again."""
+        b = self.browser
+        b.wait(lambda: b.js("return Ashcomb.queue.length === 0 && "
+                            "['waiting', 'ended'].includes(document.body.dataset.state)"), 10, "the program to wait")
+
+    def press_by_touch(self, keys):
+        """grid_replay's keys by touch alone: a named key or a digit is a tap
+        on its button, other text is typed into the typing field."""
+        b = self.browser
+        for key in keys:
+            if key in TOUCH_BUTTON:
+                b.tap('#touch-keys button[data-key="%s"]' % TOUCH_BUTTON[key])
+            elif key[5:].isdigit():
+                for digit in key[5:]:
+                    b.tap('#touch-keys button[data-key="%s"]' % digit)
+                    self.settle()
+            else:
+                if b.js("return document.activeElement.id") != "typing":
+                    b.tap("#typing")
+                b.d.execute_cdp_cmd("Input.insertText", {"text": key[5:]})
+            self.settle()
 
     def assertScreen(self, keys, folder=None):
         """The page shows what the program's grid holds after the keys."""
