@@ -13,8 +13,6 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webharness as w  # noqa: E402
 
-AXE = os.environ.get("ASHCOMB_AXE", os.path.join(w.SOURCE_DIR, "build-web", "test-tools", "node_modules",
-                                                 "axe-core", "axe.min.js"))
 
 TO_THE_SKILLS = ["enter", "text:y", "text:x", "text:2", "text:x"]
 UNMET = TO_THE_SKILLS + ["text:M", "text:3", "enter"]  # Joinery without Carpentry: it blinks
@@ -196,22 +194,13 @@ class Access(w.PageTest):
         self.assertEqual(b.js(fits), [640, True, []])
         self.assertScreen([])
 
-    @unittest.skipUnless(os.path.exists(AXE) or os.environ.get("ASHCOMB_REQUIRE_WEB"),
+    @unittest.skipUnless(os.path.exists(w.AXE) or os.environ.get("ASHCOMB_REQUIRE_WEB"),
                          "axe-core is not installed (tools/build-web test)")
     def test_axe_finds_no_violation(self):
         b = self.browser
-        with open(AXE, encoding="utf-8") as f:
-            source = f.read()
 
         def violations(where):
-            b.js(source)
-            found = b.d.execute_async_script("""
-                const done = arguments[arguments.length - 1];
-                axe.run(document, { runOnly: { type: "tag",
-                    values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] } })
-                  .then(r => done(r.violations.map(v => [v.id, v.nodes.slice(0, 3).map(n => n.target.join(" "))])),
-                        e => done([["axe failed", String(e)]]));""")
-            self.assertEqual(found, [], where)
+            self.assertEqual(b.axe_violations(), [], where)
 
         violations("the first screen")
         b.d.find_element("id", "keys-toggle").click()

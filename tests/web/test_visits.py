@@ -18,8 +18,6 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webharness as w  # noqa: E402
 
-AXE = os.environ.get("ASHCOMB_AXE", os.path.join(w.SOURCE_DIR, "build-web", "test-tools", "node_modules",
-                                                 "axe-core", "axe.min.js"))
 
 SIZES = {"desktop": None, "portrait": (390, 844), "landscape": (844, 390)}
 
@@ -102,16 +100,7 @@ class Visits(w.PageTest):
 
     def assertNoViolation(self, where):
         """axe-core (WCAG 2.2 A and AA, best practice) finds nothing."""
-        b = self.browser
-        with open(AXE, encoding="utf-8") as f:
-            b.js(f.read())
-        found = b.d.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document, { runOnly: { type: "tag",
-                values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] } })
-              .then(r => done(r.violations.map(v => [v.id, v.nodes.slice(0, 3).map(n => n.target.join(" "))])),
-                    e => done([["axe failed", String(e)]]));""")
-        self.assertEqual(found, [], where)
+        self.assertEqual(self.browser.axe_violations(), [], where)
 
     def status(self):
         return self.browser.js("return document.getElementById('status').textContent")

@@ -16,6 +16,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.abspath(os.path.join(HERE, "..", ".."))
+# The accessibility checker the tests run in the page (tools/build-web test)
+AXE = os.environ.get("ASHCOMB_AXE", os.path.join(SOURCE_DIR, "build-web", "test-tools", "node_modules",
+                                                 "axe-core", "axe.min.js"))
 SITE = os.environ.get("ASHCOMB_SITE_DIR", os.path.join(SOURCE_DIR, "build-web", "site"))
 BUILD_DIR = os.environ.get("ASHCOMB_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
 REPLAY = os.path.join(BUILD_DIR, "grid_replay")
@@ -124,6 +127,18 @@ class Browser:
 
     def js(self, script, *args):
         return self.d.execute_script(script, *args)
+
+    def axe_violations(self):
+        """What axe-core (WCAG 2.2 A and AA, best practice) finds on the page
+        as it is: each rule's id and the first few elements it names."""
+        with open(AXE, encoding="utf-8") as f:
+            self.js(f.read())
+        return self.d.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, { runOnly: { type: "tag",
+                values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] } })
+              .then(r => done(r.violations.map(v => [v.id, v.nodes.slice(0, 3).map(n => n.target.join(" "))])),
+                    e => done([["axe failed", String(e)]]));""")
 
     def wait(self, condition, timeout=10.0, what="the condition"):
         end = time.monotonic() + timeout
