@@ -6,6 +6,7 @@ const PageScreen = {
   cells: [],
   shown: null,
   cursor: null,           // the text cursor: one element over the cells
+  cursorRow: 0,           // the row it stands on, 1 to 25, while it shows (else 0)
 
   // ---- the screen --------------------------------------------------------
   present(cells, row, col, visible) {
@@ -37,8 +38,10 @@ const PageScreen = {
       cursor.style.left = (col - 1) * this.CELL_WIDTH + "em";
       cursor.style.top = (row - 1) * this.CELL_HEIGHT + "em";
       cursor.hidden = false;
-    } else if (!cursor.hidden) {
-      cursor.hidden = true;
+      this.cursorRow = row;
+    } else {
+      if (!cursor.hidden) cursor.hidden = true;
+      this.cursorRow = 0;
     }
     this.blinkCells = blinking;
     this.blinkWhileNeeded();

@@ -138,8 +138,8 @@ const PageTouch = {
     const echo = document.getElementById("typed");
     if (!echo || document.getElementById("touch-keys").hidden) return;
     let text = this.typedLine ? "Typed: " + this.typedLine : "";
-    if (!this.cursor.hidden) {
-      const row = Math.round(parseFloat(this.cursor.style.top) / this.CELL_HEIGHT);
+    if (this.cursorRow) {
+      const row = this.cursorRow - 1;
       let line = "";
       for (let c = 0; c < this.COLS; c++) line += this.glyphs[this.shown[(row * this.COLS + c) * this.CELL_BYTES]];
       text = line.trim();
